@@ -13,10 +13,12 @@
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,6 +176,29 @@ TEST_F(FocoTrasUnPaso, EscapeDeNuevoChatDevuelveElFocoAlBotonQueLaAbrio) {
     // Tab goes on from the button to the list's search field.
     QTest::keyClick(nuevo, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), pantalla->findChild<QWidget*>(QStringLiteral("buscar-chat")));
+}
+
+// The new-chat panel in the list's place on a wide window, opened with the pointer from the
+// sidebar's new-chat button and left with Escape: the keyboard goes on from that button, not
+// from the screen itself, where typing goes nowhere.
+TEST_F(FocoTrasUnPaso, EscapeDelPanelDeNuevoChatEnfocaElBotonDeNuevoChat) {
+    crear(1366);
+    QToolButton* boton = nullptr;
+    for (auto* b : vista->findChildren<QToolButton*>(QStringLiteral("fab_new_chat"))) {
+        if (b->isVisible()) boton = b;
+    }
+    ASSERT_NE(boton, nullptr);
+    vista->setFocus(Qt::OtherFocusReason);
+    boton->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vista->estado().leftPanelMode(), QStringLiteral("new_chat"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vista->estado().leftPanelMode(), QStringLiteral("chats"));
+    EXPECT_EQ(QApplication::focusWidget(), boton);
+    // The keyboard opens the panel again from there.
+    QTest::keyClick(boton, Qt::Key_Space);
+    EXPECT_EQ(vista->estado().leftPanelMode(), QStringLiteral("new_chat"));
 }
 
 // On a narrow window a step back hides the page the keyboard was on: back from the chat, the

@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -171,7 +172,10 @@ void ColumnaDeLaLista::colocarBotonFlotante() {
 }
 
 bool ColumnaDeLaLista::enfocarNuevoChat() {
-    for (QWidget* destino : {static_cast<QWidget*>(nuevo_), static_cast<QWidget*>(buscarChat_)}) {
+    QList<QWidget*> destinos{nuevo_};
+    for (QToolButton* b : sidebar_->findChildren<QToolButton*>(QStringLiteral("fab_new_chat"))) destinos << b;
+    destinos << buscarChat_;
+    for (QWidget* destino : destinos) {
         if (destino && destino->isVisible() && destino->isEnabled()) {
             destino->setFocus(Qt::OtherFocusReason);
             return true;

@@ -83,8 +83,8 @@ public:
     // Gives the keyboard to the chat list on the row of `chatId` (none chosen); false when
     // that chat has no row there (then the list's search field takes it when it shows).
     bool enfocarFilaDe(const QString& chatId);
-    // Gives the keyboard to the floating new-chat button, or to the list's search field while
-    // the button does not show; false when neither shows.
+    // Gives the keyboard to the list's new-chat button (the floating "+", or the wide sidebar's
+    // own), or to the list's search field while neither shows; false when none shows.
     bool enfocarNuevoChat();
     void setNoLeidos(int n);
     // The bottom navigation's third label follows the organisation's teams from its first

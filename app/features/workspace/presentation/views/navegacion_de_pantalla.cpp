@@ -158,10 +158,13 @@ void NavegacionDePantalla::_alApretarEsc() {
             anfitrion_.enfocarFilaDelChatCerrado(cerrado);
             break;
         }
-        case PasoDeEsc::volverALaLista:
+        case PasoDeEsc::volverALaLista: {
+            const QString panel = estado_.leftPanelMode();
             anfitrion_.vaciarBusquedaDeChats();
             estado_.setLeftPanelMode(QStringLiteral("chats"));
+            anfitrion_.enfocarTrasDejarElPanel(panel);
             break;
+        }
     }
 }
 
@@ -183,9 +186,12 @@ bool NavegacionDePantalla::alApretarAtras() {
         case PasoAtras::ocultarTablero:
             estado_.setShowBoard(false);
             break;
-        case PasoAtras::volverALaLista:
+        case PasoAtras::volverALaLista: {
+            const QString panel = estado_.leftPanelMode();
             estado_.setLeftPanelMode(QStringLiteral("chats"));
+            anfitrion_.enfocarTrasDejarElPanel(panel);
             break;
+        }
         case PasoAtras::cerrarDetallesDeTarea:
             cerrarDetallesTrasConfirmar(&estado_);
             break;

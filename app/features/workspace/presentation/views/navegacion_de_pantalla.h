@@ -53,6 +53,9 @@ public:
     virtual void enfocarFilaDelChatCerrado(const QString& chatId) = 0;
     // Escape hid the right panel: a focus left in it (or on the screen) goes to the open chat.
     virtual void devolverElFocoAlChat() = 0;
+    // Escape or back left the left panel `panel` ("new_chat", "profile", …) for the chat list:
+    // a focus left nowhere goes on from where that panel is opened.
+    virtual void enfocarTrasDejarElPanel(const QString& panel) = 0;
 
 protected:
     ~AnfitrionDeNavegacion() = default;

@@ -270,6 +270,19 @@ void WorkspaceView::devolverElFocoAlChat() {
     enfocarElChatAbierto();
 }
 
+void WorkspaceView::enfocarTrasDejarElPanel(const QString& panel) {
+    // The new-chat panel was opened from the list's new-chat button (or its search); the
+    // others are left as they were.
+    if (panel != QLatin1String("new_chat")) return;
+    // After the layout that shows the list again (the narrow "+" shows with it).
+    QTimer::singleShot(0, this, [this] {
+        if (disposed_) return;
+        const QWidget* foco = QApplication::focusWidget();
+        if (foco && foco != this && foco->isVisible()) return;
+        columna_->enfocarNuevoChat();
+    });
+}
+
 QWidget* WorkspaceView::paginaDelNivel(int nivel) {
     if (disposed_) return nullptr;
     switch (nivel) {

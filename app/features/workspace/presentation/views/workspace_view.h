@@ -172,6 +172,7 @@ private:
     void vaciarBusquedaDeChats() override;
     void enfocarFilaDelChatCerrado(const QString& chatId) override;
     void devolverElFocoAlChat() override;
+    void enfocarTrasDejarElPanel(const QString& panel) override;
     CambioDeChatEnElPanel& panelAlCambiarDeChat() override { return *panelDelChat_; }
     QWidget* paginaDelNivel(int nivel) override;
     // Leaves a home panel (profile, settings, …) for the chat list, emptying the contact search.
