@@ -3,12 +3,14 @@
 // ring around the whole window. The demo workspace, offscreen.
 
 #include "core/preferences.h"
+#include "support/run_task.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
 #include "core/ui/tactil/anillo_del_foco.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"
 #include "features/workspace/presentation/widgets/info/new_chat_screen.h"
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
@@ -199,6 +201,42 @@ TEST_F(FocoTrasUnPaso, EscapeDelPanelDeNuevoChatEnfocaElBotonDeNuevoChat) {
     // The keyboard opens the panel again from there.
     QTest::keyClick(boton, Qt::Key_Space);
     EXPECT_EQ(vista->estado().leftPanelMode(), QStringLiteral("new_chat"));
+}
+
+// The open chat deleted, from its row's menu on a wide window (the keyboard stays in the list)
+// or from the narrow header's menu (back to the list): the keyboard goes on from the row that
+// took its place, the next one, not from the row above it.
+TEST_F(FocoTrasUnPaso, TrasEliminarElChatAbiertoSigueLaFilaSiguiente) {
+    for (const int ancho : {1366, 420}) {
+        SCOPED_TRACE(ancho);
+        crear(ancho);
+        auto* lista = vista->findChild<LeftSidebar*>()->panelDeChats()->lista();
+        ASSERT_GE(lista->model()->rowCount(), 3);
+        const QString borrado = lista->idEn(lista->model()->index(1, 0));
+        const QString siguiente = lista->idEn(lista->model()->index(2, 0));
+        vista->navegacion()._handleChatSelected(borrado);
+        QCoreApplication::processEvents();
+        if (ancho > 900) {
+            // The row's menu runs over the list, which keeps the keyboard.
+            lista->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(lista->idEn(lista->currentIndex()), borrado);
+            EXPECT_FALSE(runTask(vista->controller().deleteChatFromList(borrado)).has_value());
+        } else {
+            Q_EMIT vista->findChild<ChatHeaderMobile*>()->onDelete();
+            QAbstractButton* confirmar = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                for (auto* b : vista->findChildren<QAbstractButton*>(QStringLiteral("confirmar-eliminar-chat")))
+                    if (b->isVisible()) confirmar = b;
+                return confirmar != nullptr;
+            }));
+            confirmar->click();
+            ASSERT_TRUE(waitUntil([&] { return vista->navegacion().mobileLevel() == 0; }));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lista->idEn(lista->currentIndex()), siguiente);
+        EXPECT_EQ(QApplication::focusWidget(), lista);
+        vista.reset();
+    }
 }
 
 // On a narrow window a step back hides the page the keyboard was on: back from the chat, the

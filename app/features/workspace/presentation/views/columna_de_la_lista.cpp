@@ -18,6 +18,7 @@
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 
+#include <QAbstractItemModel>
 #include <QByteArray>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -26,9 +27,11 @@
 #include <QList>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -77,6 +80,7 @@ ColumnaDeLaLista::ColumnaDeLaLista(WorkspaceController& controller, EstadoDePant
     lista_ = sidebar_->panelDeChats()->lista();
     modelo_ = sidebar_->panelDeChats()->modelo();
     connect(modelo_, &ModeloDeFilasConId::filasCambiadas, this, &ColumnaDeLaLista::filasCambiadas);
+    seguirFilasQuitadas();
     cuerpo_->addWidget(sidebar_);
     inicioDeSeccion_ = new MobileWorkspaceHome(cuerpo_);
     cuerpo_->addWidget(inicioDeSeccion_);
@@ -86,6 +90,25 @@ ColumnaDeLaLista::ColumnaDeLaLista(WorkspaceController& controller, EstadoDePant
     connect(navegacionInferior_, &MobileHomeNavigation::onSeccion, this,
             [this](int s) { navegacion_._selectWorkspaceSection(s); });
     columna->addWidget(navegacionInferior_);
+}
+
+void ColumnaDeLaLista::seguirFilasQuitadas() {
+    // The list's own rule moves the keyboard's row to the one above a removed one (before any
+    // other listener hears of the removal); the row that takes its place, the next one, is
+    // where the user goes on. The row left is known for the rest of the loop's turn.
+    connect(lista_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previa) {
+                filaPrevia_ = previa.row();
+                QTimer::singleShot(0, this, [this] { filaPrevia_ = -1; });
+            });
+    connect(modelo_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int desde, int hasta) {
+        filaQuitada_ = filaPrevia_ >= desde && filaPrevia_ <= hasta ? desde : -1;
+    });
+    connect(modelo_, &QAbstractItemModel::rowsRemoved, this, [this] {
+        const int fila = std::min(filaQuitada_, modelo_->rowCount() - 1);
+        filaQuitada_ = -1;
+        if (fila >= 0) lista_->selectionModel()->setCurrentIndex(modelo_->index(fila), QItemSelectionModel::NoUpdate);
+    });
 }
 
 void ColumnaDeLaLista::construirAccionesDeInicio(QHBoxLayout* cabecera) {
@@ -200,6 +223,12 @@ bool ColumnaDeLaLista::enfocarFilaDe(const QString& chatId) {
     }
     if (!buscarChat_->isVisible()) return false;
     buscarChat_->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool ColumnaDeLaLista::enfocarFilaActual() {
+    if (!lista_->isVisible() || !lista_->currentIndex().isValid()) return false;
+    lista_->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -83,6 +83,9 @@ public:
     // Gives the keyboard to the chat list on the row of `chatId` (none chosen); false when
     // that chat has no row there (then the list's search field takes it when it shows).
     bool enfocarFilaDe(const QString& chatId);
+    // Gives the keyboard to the chat list on its current row; false when it has none or does
+    // not show.
+    bool enfocarFilaActual();
     // Gives the keyboard to the list's new-chat button (the floating "+", or the wide sidebar's
     // own), or to the list's search field while neither shows; false when none shows.
     bool enfocarNuevoChat();
@@ -101,6 +104,8 @@ Q_SIGNALS:
 
 private:
     void construirAccionesDeInicio(QHBoxLayout* cabecera);
+    // A removed row that held the list's current row leaves it on the row taking its place.
+    void seguirFilasQuitadas();
     // Shows or hides the floating new-chat button with the band the list keeps free for it.
     void mostrarBotonFlotante(bool visible);
     // The chat list's avatars, fetched once each through the icons' picture store.
@@ -126,6 +131,10 @@ private:
     MobileWorkspaceHome* inicioDeSeccion_ = nullptr;
     MobileHomeNavigation* navegacionInferior_ = nullptr;
     bool inferiorSigueEquipos_ = false;
+    // The row the list's current row left in this turn of the loop, and the current row being
+    // removed (seguirFilasQuitadas), or -1.
+    int filaPrevia_ = -1;
+    int filaQuitada_ = -1;
     QHash<QString, QPixmap> avatares_;
 };
 

@@ -32,6 +32,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <utility>
+
 namespace tolvan {
 
 WorkspaceView::WorkspaceView(Opciones o, QWidget* parent)
@@ -308,6 +310,7 @@ void WorkspaceView::alVolverDeslizando(int nivel) {
 }
 
 void WorkspaceView::enfocarTrasVolver(int nivel) {
+    if (std::exchange(seguirEnLaFilaActual_, false) && nivel == 0 && columna_->enfocarFilaActual()) return;
     if (nivel == 0) {
         enfocarFilaDelChatCerrado(_controller->activeChatId());
     } else {

@@ -244,6 +244,9 @@ private:
     // A narrow step back to `nivel` hid the page that held the focus: the chat's row in the
     // list takes it at level 0, the open chat's composer (or feed) at level 1.
     void enfocarTrasVolver(int nivel);
+    // The open chat was deleted or left: the step back to the list gives the keyboard to the
+    // list's current row (the one that took its place).
+    bool seguirEnLaFilaActual_ = false;
     void enfocarElChatAbierto();
     std::optional<double> _anchoListaChats;
     double _anchoPanelDerecho = kAnchoDePanelDerechoInicial;

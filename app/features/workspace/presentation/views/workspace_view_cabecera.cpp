@@ -36,7 +36,10 @@ void WorkspaceView::conectarCabecera() {
         }
     });
     connect(panel, &PanelDelChatAbierto::chatEliminado, this, [this] {
-        if (disposicion_ == Disposicion::angosta) navegacion_->_navigateToMobileLevel(0);
+        if (disposicion_ != Disposicion::angosta) return;
+        // Back on the list, the keyboard goes on from the row that took the chat's place.
+        seguirEnLaFilaActual_ = true;
+        navegacion_->_navigateToMobileLevel(0);
     });
 }
 
