@@ -79,9 +79,14 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPEN
 # it, could include any header of app/ whatever they link.
 foreach(t IN LISTS tolvan_todos)
   set(carpetas "")
+  get_target_property(origen ${t} SOURCE_DIR)
   foreach(p INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
     get_target_property(v ${t} ${p})
     foreach(c IN LISTS v)
+      # The folder as the compiler will see it: out of a build-tree wrapper,
+      # relative to the target's folder, with "." and ".." steps and trailing slashes gone.
+      string(REGEX REPLACE "^\\$<(BUILD_INTERFACE|BUILD_LOCAL_INTERFACE):(.*)>$" "\\2" c "${c}")
+      cmake_path(ABSOLUTE_PATH c BASE_DIRECTORY "${origen}" NORMALIZE)
       string(REGEX REPLACE "/+$" "" c "${c}")
       list(APPEND carpetas "${c}")
     endforeach()
