@@ -1,6 +1,7 @@
 #include "core/ui/menus/capa_modal.h"
 
 #include "core/ui/animaciones.h"
+#include "core/ui/foco/primer_enfocable.h"
 #include "core/ui/menus/transicion_de_menu.h"
 #include "core/ui/theme/tolvan_colors.h"
 
@@ -126,14 +127,10 @@ CapaModal* CapaModal::abrir(QWidget* contexto, Opciones opciones, const Construc
 
 void CapaModal::enfocarTarjeta() {
     // The card's first focusable control, or the layer itself (for Escape).
-    for (QWidget* w = tarjeta_->nextInFocusChain(); w && w != tarjeta_; w = w->nextInFocusChain()) {
-        if (!tarjeta_->isAncestorOf(w)) break;
-        if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::PopupFocusReason);
-            return;
-        }
-    }
-    setFocus(Qt::PopupFocusReason);
+    if (QWidget* w = primerEnfocable(*tarjeta_, *this))
+        w->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
 }
 
 CapaModal* CapaModal::de(const QWidget* widget) {
@@ -248,7 +245,7 @@ bool CapaModal::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [self] {
             if (!self || self->terminada_ || !self->hasFocus()) return;
             QWidget* antes = std::exchange(self->apagadoConElFoco_, nullptr);
-            if (antes && antes->isEnabled() && antes->isVisibleTo(self) && (antes->focusPolicy() & Qt::TabFocus))
+            if (antes && tomaElFocoConTab(*antes, *self))
                 antes->setFocus(Qt::OtherFocusReason);
             else
                 self->enfocarTarjeta();

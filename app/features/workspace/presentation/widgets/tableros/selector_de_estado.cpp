@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
 
 #include "core/ui/dialogos/preguntar_si_descartar.h"
+#include "core/ui/foco/primer_enfocable.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -150,12 +151,7 @@ QWidget* hojaQueSigueAlTablero(QWidget* tarjeta, QPointer<ModeloDelTablero> vivo
             w->setFocus(Qt::OtherFocusReason);
             return;
         }
-        for (QWidget* w = nuevo->nextInFocusChain(); w && w != nuevo && nuevo->isAncestorOf(w);
-             w = w->nextInFocusChain())
-            if (w->isEnabled() && w->isVisibleTo(nuevo) && (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::OtherFocusReason);
-                return;
-            }
+        if (QWidget* w = primerEnfocable(*nuevo, *nuevo)) w->setFocus(Qt::OtherFocusReason);
     });
     return marco;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace tolvan {
+
+// Whether a press of Tab could give `w` the focus: it takes the focus by Tab, is enabled,
+// and shows whenever `visibleA` shows.
+bool tomaElFocoConTab(const QWidget& w, const QWidget& visibleA);
+
+// The first widget inside `raiz`, in Tab order, that a press of Tab could give the focus to
+// (visibility judged against `visibleA`), or none.
+QWidget* primerEnfocable(const QWidget& raiz, const QWidget& visibleA);
+
+}  // namespace tolvan
