@@ -1,7 +1,7 @@
 #pragma once
 
-// The line icons of the desktop views, drawn on a 24-unit grid and scaled to their box: the
-// rail's destinations (outline and filled), its entries, and the bells of the mute toasts.
+// The icons of the desktop views, from the program's icon set: the rail's destinations
+// (outline and filled), its entries, and the bells of the mute toasts.
 
 #include <QColor>
 #include <QIcon>
@@ -22,13 +22,13 @@ enum class IconoDeEscritorio {
     campanaSonando,  // a bell with its sound waves
 };
 
-// Paints the icon into `caja` in `color`; `relleno` fills the shapes that have a filled form.
+// Paints the icon into `caja` in `color`; `relleno` takes the filled form where the set has one.
 void pintarIconoDeEscritorio(QPainter& p, IconoDeEscritorio icono, const QRectF& caja, const QColor& color,
                              bool relleno = false);
-// The icon as a QIcon of `lado` logical pixels, sharp at twice that.
-QIcon iconoDeEscritorio(IconoDeEscritorio icono, const QColor& color, int lado, bool relleno = false);
+// The icon as a QIcon in `color`, sharp at any size.
+QIcon iconoDeEscritorio(IconoDeEscritorio icono, const QColor& color, bool relleno = false);
 // The icon of the toast after muting a chat (the crossed-out bell) or unmuting it (the
-// ringing bell), outlined.
+// ringing bell).
 QIcon iconoDeAvisoDeSilencio(bool silenciado);
 
 }  // namespace tolvan

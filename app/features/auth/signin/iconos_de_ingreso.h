@@ -6,7 +6,8 @@
 
 namespace tolvan {
 
-// Small line icons of the sign-in pages, drawn at twice the size for sharp edges.
+// Icons of the sign-in pages from the program's icon set, as pictures at twice the size for
+// sharp edges.
 QPixmap pixmapQr(const QColor& color, int size);
 QPixmap pixmapCerrar(const QColor& color, int size);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The composer's icons, drawn as paths in any colour and size.
+// The composer's icons, from the program's icon set, in any colour and size.
 
 #include <QColor>
 #include <QIcon>
@@ -27,7 +27,7 @@ enum class IconoDelCompositor {
 };
 
 void pintarIconoDelCompositor(QPainter& p, IconoDelCompositor icono, const QRectF& cuadro, const QColor& color);
-// The icon as a QIcon of `lado` logical pixels.
+// The icon as a QIcon, sharp at any size (`lado`, the size it is shown at, is not needed).
 QIcon iconoDelCompositor(IconoDelCompositor icono, int lado, const QColor& color);
 
 }  // namespace tolvan

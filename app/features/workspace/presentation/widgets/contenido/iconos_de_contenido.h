@@ -1,8 +1,7 @@
 #pragma once
 
-// The line icons of the poll and event views, drawn with the painter in a 24 × 24 design
-// box scaled to the rectangle given, in one colour; `icono` makes a QIcon of one for
-// buttons.
+// The icons of the poll and event views, from the program's icon set, in one colour;
+// `iconoDeContenido` makes a QIcon of one for buttons.
 
 #include <QColor>
 #include <QIcon>
@@ -35,6 +34,7 @@ enum class IconoDeContenido {
 };
 
 void pintarIconoDeContenido(QPainter& p, IconoDeContenido icono, const QRectF& cuadro, const QColor& color);
+// Sharp at any size; `lado`, the size it is shown at, is not needed.
 QIcon iconoDeContenido(IconoDeContenido icono, const QColor& color, int lado = 24);
 
 }  // namespace tolvan

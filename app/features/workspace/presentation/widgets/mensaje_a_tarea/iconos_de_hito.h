@@ -1,6 +1,6 @@
 #pragma once
 
-// The line icons of the message-to-task sheet, painted on a 24-unit grid in any colour.
+// The icons of the message-to-task sheet, from the program's icon set, in any colour.
 
 #include <QColor>
 #include <QIcon>
@@ -35,6 +35,7 @@ enum class IconoDeHito {
     burbuja,
 };
 
+// Sharp at any size; `lado`, the size it is shown at, is not needed.
 QIcon iconoDeHito(IconoDeHito icono, const QColor& color, int lado);
 
 }  // namespace tolvan

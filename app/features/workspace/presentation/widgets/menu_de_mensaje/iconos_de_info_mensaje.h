@@ -1,6 +1,6 @@
 #pragma once
 
-// The line icons of the message info sheet, drawn on a 24-unit grid in one colour: the
+// The icons of the message info sheet, from the program's icon set, in one colour: the
 // title's info sign, the sections' marks, the error and retry signs, the close cross and
 // the message types of the preview.
 
@@ -28,6 +28,7 @@ enum class IconoDeInfoMensaje {
 };
 
 void pintarIconoDeInfoMensaje(QPainter& p, IconoDeInfoMensaje icono, const QRectF& caja, const QColor& color);
+// Sharp at any size; `lado`, the size it is shown at, is not needed.
 QIcon iconoDeInfoMensaje(IconoDeInfoMensaje icono, const QColor& color, int lado);
 
 }  // namespace tolvan
