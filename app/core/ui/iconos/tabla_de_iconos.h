@@ -232,6 +232,7 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"undo", 0xE166},
     {"unfold_more", 0xE5D7},
     {"upload", 0xF09B},
+    {"upload_file", 0xE9FC},
     {"verified", 0xEF76},
     {"videocam", 0xE04B},
     {"view_agenda", 0xE8E9},

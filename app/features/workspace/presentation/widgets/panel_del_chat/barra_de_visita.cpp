@@ -1,6 +1,6 @@
 #include "features/workspace/presentation/widgets/panel_del_chat/barra_de_visita.h"
 
-#include "core/ui/controles/icono_pintado.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/tactil/ayudas_de_puntero.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 namespace tolvan {
@@ -33,14 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        pintarEnRejilla(p, QRectF(rect()), tinta_, 2, [](QPainter& q) {
-            QPainterPath contorno;
-            contorno.moveTo(2, 12);
-            contorno.quadTo(12, 2.5, 22, 12);
-            contorno.quadTo(12, 21.5, 2, 12);
-            q.drawPath(contorno);
-            q.drawEllipse(QPointF(12, 12), 3, 3);
-        });
+        pintarIcono(p, "visibility", QRectF(rect()), tinta_);
     }
 
 private:

@@ -1,12 +1,11 @@
 #include "features/workspace/presentation/widgets/panel_del_chat/menu_de_adjuntar.h"
 
 #include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
-#include "features/workspace/presentation/widgets/contenido/iconos_de_contenido.h"
 
 #include <QAbstractButton>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -80,66 +79,27 @@ QColor colorDe(OpcionDeAdjuntar opcion, const TolvanColors& c) {
     return c.texto;
 }
 
-QPainterPath contornoDeHoja() {
-    QPainterPath hoja;
-    hoja.moveTo(6, 2.5);
-    hoja.lineTo(14, 2.5);
-    hoja.lineTo(19, 7.5);
-    hoja.lineTo(19, 21.5);
-    hoja.lineTo(6, 21.5);
-    hoja.closeSubpath();
-    return hoja;
-}
-
 void pintarIconoDeAdjuntar(QPainter& p, OpcionDeAdjuntar opcion, const QRectF& cuadro, const QColor& color) {
-    if (opcion == OpcionDeAdjuntar::evento) {
-        pintarIconoDeContenido(p, IconoDeContenido::calendario, cuadro, color);
-        return;
-    }
-    if (opcion == OpcionDeAdjuntar::nuevoSticker) {
-        pintarIconoDeContenido(p, IconoDeContenido::sumarReaccion, cuadro, color);
-        return;
-    }
-    // Line icons in a 24 × 24 design box.
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(cuadro.topLeft());
-    p.scale(cuadro.width() / 24.0, cuadro.height() / 24.0);
-    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    switch (opcion) {
-        case OpcionDeAdjuntar::documento:
-            p.drawPath(contornoDeHoja());
-            p.drawPolyline(QPolygonF({QPointF(14, 2.5), QPointF(14, 7.5), QPointF(19, 7.5)}));
-            p.drawLine(QPointF(9, 13), QPointF(16, 13));
-            p.drawLine(QPointF(9, 17), QPointF(16, 17));
-            break;
-        case OpcionDeAdjuntar::fotosYVideos:
-            p.drawRoundedRect(QRectF(6, 2.5, 15.5, 15.5), 2, 2);
-            p.drawPolyline(QPolygonF({QPointF(2.5, 6), QPointF(2.5, 21.5), QPointF(18, 21.5)}));
-            p.drawPolyline(
-                QPolygonF({QPointF(8, 15), QPointF(12, 10.5), QPointF(15, 13.5), QPointF(17, 11.5), QPointF(20, 15)}));
-            p.drawEllipse(QPointF(16.5, 7), 1.2, 1.2);
-            break;
-        case OpcionDeAdjuntar::audio:
-            p.drawArc(QRectF(4, 4, 16, 16), 0, 180 * 16);
-            p.drawRoundedRect(QRectF(3.5, 12.5, 4, 8), 1.5, 1.5);
-            p.drawRoundedRect(QRectF(16.5, 12.5, 4, 8), 1.5, 1.5);
-            break;
-        case OpcionDeAdjuntar::contacto:
-            p.drawEllipse(QRectF(8, 3, 8, 8));
-            p.drawArc(QRectF(4, 13, 16, 14), 0, 180 * 16);
-            break;
-        case OpcionDeAdjuntar::encuesta:
-            p.drawRoundedRect(QRectF(3, 3, 18, 18), 2.5, 2.5);
-            p.drawLine(QPointF(8, 16.5), QPointF(8, 11));
-            p.drawLine(QPointF(12, 16.5), QPointF(12, 7.5));
-            p.drawLine(QPointF(16, 16.5), QPointF(16, 13));
-            break;
-        default:
-            break;
-    }
-    p.restore();
+    const auto nombre = [opcion]() -> NombreDeIcono {
+        switch (opcion) {
+            case OpcionDeAdjuntar::documento:
+                return "description";
+            case OpcionDeAdjuntar::fotosYVideos:
+                return "photo_library";
+            case OpcionDeAdjuntar::audio:
+                return "headphones";
+            case OpcionDeAdjuntar::contacto:
+                return "person";
+            case OpcionDeAdjuntar::encuesta:
+                return "poll";
+            case OpcionDeAdjuntar::evento:
+                return "event";
+            case OpcionDeAdjuntar::nuevoSticker:
+                break;
+        }
+        return "add_reaction";
+    };
+    pintarIcono(p, nombre(), cuadro, color);
 }
 
 namespace {

@@ -17,7 +17,6 @@
 #include <vector>
 
 class QPainter;
-class QPainterPath;
 
 namespace tolvan {
 
@@ -52,8 +51,6 @@ Q_SIGNALS:
 QCoro::Task<std::optional<OpcionDeAdjuntar>> mostrarMenuDeAdjuntar(QWidget* contexto, QWidget* ancla,
                                                                    std::vector<OpcionDeAdjuntar> opciones);
 
-// A sheet of paper with a folded corner, in a 24 × 24 design box.
-QPainterPath contornoDeHoja();
 // Paints the kind's icon in a square.
 void pintarIconoDeAdjuntar(QPainter& p, OpcionDeAdjuntar opcion, const QRectF& cuadro, const QColor& color);
 

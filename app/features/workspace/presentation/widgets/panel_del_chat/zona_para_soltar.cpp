@@ -1,38 +1,16 @@
 #include "features/workspace/presentation/widgets/panel_del_chat/zona_para_soltar.h"
 
 #include "core/ui/animaciones.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
-#include "features/workspace/presentation/widgets/panel_del_chat/menu_de_adjuntar.h"
 #include "features/workspace/presentation/widgets/panel_del_chat/reglas_de_adjuntos.h"
 
 #include <QAccessible>
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace tolvan {
-
-namespace {
-
-// Upload-file icon (a sheet with an arrow) in a 24 × 24 box.
-void pintarSubida(QPainter& p, const QColor& color) {
-    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(contornoDeHoja());
-    p.drawLine(QPointF(12.5, 18), QPointF(12.5, 10.5));
-    p.drawPolyline(QPolygonF({QPointF(9.5, 13.5), QPointF(12.5, 10.5), QPointF(15.5, 13.5)}));
-}
-
-// Conversations icon (two speech bubbles) in a 24 × 24 box.
-void pintarConversaciones(QPainter& p, const QColor& color) {
-    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawRoundedRect(QRectF(2.5, 3, 13, 10), 2.5, 2.5);
-    p.drawPolyline(QPolygonF({QPointF(5.5, 13), QPointF(5.5, 16.5), QPointF(9, 13)}));
-    p.drawPolyline(QPolygonF({QPointF(18.5, 8), QPointF(21.5, 8), QPointF(21.5, 17.5), QPointF(18.5, 17.5),
-                              QPointF(18.5, 20.5), QPointF(15, 17.5), QPointF(9.5, 17.5), QPointF(9.5, 15.5)}));
-}
-
-}  // namespace
 
 ZonaParaSoltar::ZonaParaSoltar(QWidget* area) : QWidget(area), area_(area) {
     setObjectName(QStringLiteral("zona-para-soltar"));
@@ -142,16 +120,8 @@ void ZonaParaSoltar::paintEvent(QPaintEvent*) {
     p.setBrush(circulo);
     const QRectF disco(columna.center().x() - 36, y, 72, 72);
     p.drawEllipse(disco);
-    p.save();
-    p.translate(disco.center() - QPointF(17, 17));
-    p.scale(34.0 / 24.0, 34.0 / 24.0);
-    p.setBrush(Qt::NoBrush);
-    if (nombre_) {
-        pintarSubida(p, marco);
-    } else {
-        pintarConversaciones(p, marco);
-    }
-    p.restore();
+    pintarIcono(p, nombre_ ? NombreDeIcono("upload_file") : NombreDeIcono("forum"),
+                QRectF(disco.center() - QPointF(17, 17), QSizeF(34, 34)), marco);
     y += 72 + 16;
     p.setFont(fTitulo);
     p.setPen(c.texto);

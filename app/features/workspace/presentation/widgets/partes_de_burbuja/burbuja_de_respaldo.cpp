@@ -1,86 +1,46 @@
 #include "features/workspace/presentation/widgets/partes_de_burbuja/burbuja_de_respaldo.h"
 
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
-#include "core/ui/controles/icono_pintado.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "core/ui/iconos/icono.h"
 
 #include <QFontMetricsF>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
 namespace tolvan {
 
+namespace {
+
+NombreDeIcono nombreDe(IconoDeTipo icono) {
+    switch (icono) {
+        case IconoDeTipo::imagen:
+            return "image";
+        case IconoDeTipo::video:
+            return "videocam";
+        case IconoDeTipo::microfono:
+            return "mic";
+        case IconoDeTipo::archivo:
+            return "insert_drive_file";
+        case IconoDeTipo::persona:
+            return "person";
+        case IconoDeTipo::calendario:
+            return "event";
+        case IconoDeTipo::ubicacion:
+            return "place";
+        case IconoDeTipo::encuesta:
+            return "poll";
+        case IconoDeTipo::mensaje:
+            break;
+    }
+    return "chat_bubble_outline";
+}
+
+}  // namespace
+
 void pintarIconoDeTipo(QPainter& p, IconoDeTipo icono, const QRectF& cuadro, const QColor& color) {
-    pintarEnRejilla(p, cuadro, color, 1.8, [icono](QPainter& q) {
-        switch (icono) {
-            case IconoDeTipo::imagen:
-                q.drawRoundedRect(QRectF(3.5, 4.5, 17, 15), 2.5, 2.5);
-                q.drawEllipse(QPointF(9, 9.5), 1.6, 1.6);
-                q.drawPolyline(QPolygonF(
-                    {QPointF(4, 17.5), QPointF(9.5, 12.5), QPointF(13, 15.5), QPointF(16, 13), QPointF(20, 16.5)}));
-                break;
-            case IconoDeTipo::video:
-                q.drawRoundedRect(QRectF(2.5, 6.5, 13, 11), 2.5, 2.5);
-                q.drawPolygon(
-                    QPolygonF({QPointF(15.5, 10.5), QPointF(21.5, 7.5), QPointF(21.5, 16.5), QPointF(15.5, 13.5)}));
-                break;
-            case IconoDeTipo::microfono: {
-                q.drawRoundedRect(QRectF(9, 3, 6, 11), 3, 3);
-                QPainterPath arco;
-                arco.moveTo(5.5, 11);
-                arco.cubicTo(5.5, 18.5, 18.5, 18.5, 18.5, 11);
-                q.drawPath(arco);
-                q.drawLine(QPointF(12, 16.8), QPointF(12, 21));
-                q.drawLine(QPointF(9, 21), QPointF(15, 21));
-                break;
-            }
-            case IconoDeTipo::archivo:
-                q.drawPolygon(
-                    QPolygonF({QPointF(6, 3), QPointF(14, 3), QPointF(19, 8), QPointF(19, 21), QPointF(6, 21)}));
-                q.drawPolyline(QPolygonF({QPointF(14, 3), QPointF(14, 8), QPointF(19, 8)}));
-                break;
-            case IconoDeTipo::persona: {
-                q.drawEllipse(QPointF(12, 8), 4, 4);
-                QPainterPath hombros;
-                hombros.moveTo(4.5, 20.5);
-                hombros.cubicTo(4.5, 14.5, 19.5, 14.5, 19.5, 20.5);
-                q.drawPath(hombros);
-                break;
-            }
-            case IconoDeTipo::calendario:
-                q.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2.5, 2.5);
-                q.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
-                q.drawLine(QPointF(8, 3), QPointF(8, 7));
-                q.drawLine(QPointF(16, 3), QPointF(16, 7));
-                break;
-            case IconoDeTipo::ubicacion: {
-                QPainterPath pin;
-                pin.moveTo(12, 21.5);
-                pin.cubicTo(7, 16, 5, 12.5, 5, 9.5);
-                pin.cubicTo(5, 5.4, 8.1, 2.5, 12, 2.5);
-                pin.cubicTo(15.9, 2.5, 19, 5.4, 19, 9.5);
-                pin.cubicTo(19, 12.5, 17, 16, 12, 21.5);
-                q.drawPath(pin);
-                q.drawEllipse(QPointF(12, 9.5), 2.5, 2.5);
-                break;
-            }
-            case IconoDeTipo::encuesta:
-                q.drawRoundedRect(QRectF(3.5, 3.5, 17, 17), 2.5, 2.5);
-                q.drawLine(QPointF(8, 16), QPointF(8, 12));
-                q.drawLine(QPointF(12, 16), QPointF(12, 8));
-                q.drawLine(QPointF(16, 16), QPointF(16, 10.5));
-                break;
-            case IconoDeTipo::mensaje: {
-                QPainterPath globo;
-                globo.addRoundedRect(QRectF(3, 4, 18, 13), 3, 3);
-                q.drawPath(globo);
-                q.drawPolyline(QPolygonF({QPointF(8, 17), QPointF(7, 21), QPointF(12, 17)}));
-                break;
-            }
-        }
-    });
+    pintarIcono(p, nombreDe(icono), cuadro, color);
 }
 
 EtiquetaDeTipo etiquetaDeTipo(MessageType tipo) {

@@ -17,7 +17,7 @@ namespace tolvan {
 
 // The glyph of a message type in both fallback views.
 enum class IconoDeTipo { imagen, video, microfono, archivo, persona, calendario, ubicacion, encuesta, mensaje };
-// The type's outline icon drawn into `cuadro` in `color`.
+// The type's icon from the icon set, drawn into `cuadro` in `color`.
 void pintarIconoDeTipo(QPainter& p, IconoDeTipo icono, const QRectF& cuadro, const QColor& color);
 
 struct EtiquetaDeTipo {

@@ -1,6 +1,6 @@
 #include "features/workspace/presentation/widgets/responsables/lista_de_responsables.h"
 
-#include "core/ui/controles/icono_pintado.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/responsables/selector_de_responsables.h"
@@ -86,9 +86,7 @@ void FilaDeResponsable::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(c.acento);
         p.drawEllipse(marca);
-        pintarEnRejilla(p, marca, c.sobreAcento, 2.6, [](QPainter& q) {
-            q.drawPolyline(QPolygonF({QPointF(6.5, 12.5), QPointF(10.5, 16.5), QPointF(17.5, 8.5)}));
-        });
+        pintarIcono(p, "check", marca.adjusted(3, 3, -3, -3), c.sobreAcento);
     } else {
         p.setPen(QPen(c.divisor, 2));
         p.setBrush(Qt::NoBrush);

@@ -2,7 +2,7 @@
 #include "core/ui/controles/placa_redondeada.h"
 
 #include "core/net/api_config.h"
-#include "core/ui/controles/icono_pintado.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/responsables/lista_de_responsables.h"
@@ -44,25 +44,9 @@ protected:
     }
 };
 
-QPixmap lupa(const QColor& color, int lado) {
-    return iconoPintado(lado,
-                        [color](QPainter& p, const QRectF& caja) {
-                            pintarEnRejilla(p, caja, color, 2.2, [](QPainter& q) {
-                                q.drawEllipse(QRectF(4, 4, 13, 13));
-                                q.drawLine(QPointF(15, 15), QPointF(20.5, 20.5));
-                            });
-                        })
-        .pixmap(lado, lado);
-}
+QPixmap lupa(const QColor& color, int lado) { return icono("search", color).pixmap(lado, lado); }
 
-QIcon cruz(const QColor& color, int lado) {
-    return iconoPintado(lado, [color](QPainter& p, const QRectF& caja) {
-        pintarEnRejilla(p, caja, color, 2.4, [](QPainter& q) {
-            q.drawLine(QPointF(6, 6), QPointF(18, 18));
-            q.drawLine(QPointF(18, 6), QPointF(6, 18));
-        });
-    });
-}
+QIcon cruz(const QColor& color) { return icono("close", color); }
 
 QLabel* etiqueta(const QString& texto, int px, int peso, const QColor& color, QWidget* padre) {
     auto* l = new QLabel(texto, padre);
@@ -143,7 +127,7 @@ AssigneePickerSheet::AssigneePickerSheet(QStringList seleccionados, FotoDe fotoD
     limpiar_->setAccessibleName(QStringLiteral("Borrar la búsqueda"));
     limpiar_->setToolTip(QStringLiteral("Borrar la búsqueda"));
     limpiar_->setCursor(Qt::PointingHandCursor);
-    limpiar_->setIcon(cruz(c.textoSecundario, 16));
+    limpiar_->setIcon(cruz(c.textoSecundario));
     limpiar_->setIconSize(QSize(16, 16));
     limpiar_->setFixedSize(kAltoDeBusqueda, kAltoDeBusqueda);
     limpiar_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
