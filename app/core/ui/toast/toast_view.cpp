@@ -1,5 +1,6 @@
 #include "core/ui/toast/toast_view.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QAccessible>
@@ -8,7 +9,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTextLayout>
 
@@ -89,8 +89,8 @@ BloqueDeTextos medirTextos(const QString& texto, const QString& descripcion, con
     return b;
 }
 
-void pintarIcono(QPainter& p, const QRectF& box, const std::optional<QIcon>& icono, bool error, const QColor& color,
-                 const QColor& hueco) {
+void pintarIconoDelAviso(QPainter& p, const QRectF& box, const std::optional<QIcon>& icono, bool error,
+                         const QColor& color) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (!error && icono && !icono->isNull()) {
@@ -108,26 +108,8 @@ void pintarIcono(QPainter& p, const QRectF& box, const std::optional<QIcon>& ico
         p.restore();
         return;
     }
-    // Filled circle with the mark cut out in the card's colour.
-    const QRectF circle = box.adjusted(1, 1, -1, -1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawEllipse(circle);
-    QPen pen(hueco, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const QPointF c = circle.center();
-    const qreal r = circle.width() / 2;
-    if (error) {
-        p.drawLine(QPointF(c.x(), c.y() - r * 0.5), QPointF(c.x(), c.y() + r * 0.1));
-        p.drawPoint(QPointF(c.x(), c.y() + r * 0.48));
-    } else {
-        QPainterPath check;
-        check.moveTo(c.x() - r * 0.45, c.y() + r * 0.02);
-        check.lineTo(c.x() - r * 0.12, c.y() + r * 0.33);
-        check.lineTo(c.x() + r * 0.47, c.y() - r * 0.28);
-        p.drawPath(check);
-    }
+    // A filled circle with the mark cut out, so the card shows through it.
+    pintarIcono(p, error ? NombreDeIcono("error") : NombreDeIcono("check_circle"), box, color);
     p.restore();
 }
 
@@ -294,7 +276,7 @@ void ToastView::paintEvent(QPaintEvent*) {
 
     const QColor iconColor = opciones_.error ? c.peligro : c.exito;
     const QRectF iconBox(card.left() + kPadIzq, card.center().y() - kLadoDeIconoDelAviso / 2.0, kLadoDeIconoDelAviso, kLadoDeIconoDelAviso);
-    pintarIcono(p, iconBox, opciones_.icono, opciones_.error, iconColor, c.superficieMasAlta);
+    pintarIconoDelAviso(p, iconBox, opciones_.icono, opciones_.error, iconColor);
 
     const QRect area = areaDeTextos(card.toRect());
     const BloqueDeTextos textos = medirTextos(texto_, opciones_.descripcion, font(), area.width());

@@ -82,14 +82,8 @@ protected:
         p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(f).elidedText(fila_.nombre, Qt::ElideRight, texto.width()));
         if (fila_.actual) {
-            QPen pen(c.acento, 2.2);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
             const double x = width() - botones - 34;
-            const QPointF puntos[] = {{x, cy}, {x + 5, cy + 5}, {x + 14, cy - 5}};
-            p.drawPolyline(puntos, 3);
+            pintarIcono(p, "check", QRectF(x - 3, cy - 10, 20, 20), c.acento);
         }
     }
 

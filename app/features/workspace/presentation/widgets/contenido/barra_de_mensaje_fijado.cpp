@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -32,27 +31,6 @@ constexpr int kAltoDeBarra = 48;
 QFont conPixeles(QFont f, int px) {
     f.setPixelSize(px);
     return f;
-}
-
-// A pin in an 18 px box.
-void pintarAlfiler(QPainter& p, const QRectF& caja, const QColor& color) {
-    const double s = caja.width() / 24;
-    p.save();
-    p.translate(caja.topLeft());
-    p.scale(s, s);
-    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(color);
-    QPainterPath cabeza;
-    cabeza.moveTo(8, 3);
-    cabeza.lineTo(16, 3);
-    cabeza.lineTo(15, 10);
-    cabeza.lineTo(18, 14);
-    cabeza.lineTo(6, 14);
-    cabeza.lineTo(9, 10);
-    cabeza.closeSubpath();
-    p.drawPath(cabeza);
-    p.drawLine(QPointF(12, 14), QPointF(12, 21));
-    p.restore();
 }
 
 }  // namespace
@@ -145,7 +123,7 @@ void BarraDeMensajeFijado::paintEvent(QPaintEvent*) {
     p.fillRect(QRectF(0, height() - 1, width(), 1), c.divisor);
     if (!fijado_) return;
     p.setRenderHint(QPainter::Antialiasing);
-    pintarAlfiler(p, QRectF(16, (height() - 18) / 2.0, 18, 18), c.acento);
+    pintarIcono(p, "push_pin", QRectF(16, (height() - 18) / 2.0, 18, 18), c.acento);
     const QFont fuente = conPixeles(font(), 14);
     const double x = 16 + 18 + 12;
     const double w = std::max(0.0, botonMenu_->x() - 8 - x);

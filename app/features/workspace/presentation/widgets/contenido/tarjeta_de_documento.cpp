@@ -3,11 +3,11 @@
 #include "core/media/abrir_archivo.h"
 #include "core/media/guardar_medio.h"
 #include "core/media/icono_de_descarga.h"
+#include "core/ui/iconos/icono.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -137,75 +137,33 @@ QColor TarjetaDeDocumento::colorDeClase(ClaseDeArchivo clase, const TolvanColors
 
 namespace {
 
-// The kind's glyph in a 24 × 24 design box scaled to `caja`: a sheet with a folded corner
-// and a mark of the kind on it.
-void pintarGlifo(QPainter& p, ClaseDeArchivo clase, const QRectF& caja, const QColor& color) {
-    const double s = caja.width() / 24;
-    p.save();
-    p.translate(caja.topLeft());
-    p.scale(s, s);
-    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath hoja;
-    hoja.moveTo(6, 3);
-    hoja.lineTo(14, 3);
-    hoja.lineTo(19, 8);
-    hoja.lineTo(19, 21);
-    hoja.lineTo(6, 21);
-    hoja.closeSubpath();
-    hoja.moveTo(14, 3);
-    hoja.lineTo(14, 8);
-    hoja.lineTo(19, 8);
-    p.drawPath(hoja);
+// The kind's icon, as the design names it.
+NombreDeIcono iconoDeClase(ClaseDeArchivo clase) {
     switch (clase) {
+        case ClaseDeArchivo::pdf:
+            return "picture_as_pdf";
         case ClaseDeArchivo::imagen:
-            p.drawPolyline(
-                QPolygonF({QPointF(8, 18), QPointF(11, 14), QPointF(13, 16), QPointF(15, 13), QPointF(17, 18)}));
-            break;
+            return "image";
         case ClaseDeArchivo::video:
-        case ClaseDeArchivo::audio: {
-            QPainterPath tri;
-            tri.moveTo(10, 11.5);
-            tri.lineTo(15.5, 15);
-            tri.lineTo(10, 18.5);
-            tri.closeSubpath();
-            p.setBrush(color);
-            p.drawPath(tri);
-            break;
-        }
+            return "movie";
+        case ClaseDeArchivo::audio:
+            return "audio_file";
+        case ClaseDeArchivo::documento:
+            return "description";
         case ClaseDeArchivo::hoja:
-            p.drawRect(QRectF(8.5, 11, 8, 7));
-            p.drawLine(QPointF(8.5, 14.5), QPointF(16.5, 14.5));
-            p.drawLine(QPointF(12.5, 11), QPointF(12.5, 18));
-            break;
+            return "table_chart";
+        case ClaseDeArchivo::presentacion:
+            return "slideshow";
+        case ClaseDeArchivo::texto:
+            return "article";
         case ClaseDeArchivo::comprimido:
-            for (double y : {10.0, 13.0, 16.0}) p.drawLine(QPointF(12, y), QPointF(13, y));
-            break;
+            return "folder_zip";
         case ClaseDeArchivo::codigo:
-            p.drawPolyline(QPolygonF({QPointF(10.5, 11.5), QPointF(8.5, 14.5), QPointF(10.5, 17.5)}));
-            p.drawPolyline(QPolygonF({QPointF(14.5, 11.5), QPointF(16.5, 14.5), QPointF(14.5, 17.5)}));
-            break;
+            return "code";
         case ClaseDeArchivo::otro:
             break;
-        default:
-            for (double y : {12.0, 15.0, 18.0}) p.drawLine(QPointF(9, y), QPointF(16, y));
-            break;
     }
-    p.restore();
-}
-
-// An arrow leaving a box: open in another application.
-void pintarAbrirFuera(QPainter& p, const QRectF& caja, const QColor& color) {
-    const double s = caja.width() / 24;
-    p.save();
-    p.translate(caja.topLeft());
-    p.scale(s, s);
-    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(11, 5), QPointF(5, 5), QPointF(5, 19), QPointF(19, 19), QPointF(19, 13)}));
-    p.drawLine(QPointF(12, 12), QPointF(19, 5));
-    p.drawPolyline(QPolygonF({QPointF(14, 5), QPointF(19, 5), QPointF(19, 10)}));
-    p.restore();
+    return "insert_drive_file";
 }
 
 }  // namespace
@@ -274,7 +232,7 @@ Parte TarjetaDeDocumento::parte(const Entrada& e) {
         p.setPen(Qt::NoPen);
         p.setBrush(caja);
         p.drawRoundedRect(icono, 8, 8);
-        pintarGlifo(p, v.clase, QRectF(icono.center() - QPointF(12, 12), QSizeF(24, 24)), tinta);
+        pintarIcono(p, iconoDeClase(v.clase), QRectF(icono.center() - QPointF(12, 12), QSizeF(24, 24)), tinta);
         // The name and the detail.
         const double x = icono.right() + 10;
         double y = kRelleno + (altoFila - altoTexto) / 2;
@@ -297,7 +255,8 @@ Parte TarjetaDeDocumento::parte(const Entrada& e) {
                                    control->tamano));
         } else {
             if (v.conAbrirEnOtraApp)
-                pintarAbrirFuera(p, QRectF(rectAbrir.center() - QPointF(10, 10), QSizeF(20, 20)), c.textoSecundario);
+                pintarIcono(p, "open_in_new", QRectF(rectAbrir.center() - QPointF(10, 10), QSizeF(20, 20)),
+                            c.textoSecundario);
             if (v.conDescarga) {
                 const EstadoDeDescarga estado = url ? Descargas::de(*url).valor() : EstadoDeDescarga{};
                 IconoDeDescarga::pintar(p, QRectF(rectDescarga.center() - QPointF(9, 9), QSizeF(18, 18)), estado,

@@ -1,7 +1,8 @@
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -153,61 +154,31 @@ MessageStatusTick::Vista MessageStatusTick::cancelado(const TolvanColors& c) {
     return {IconoDeEnvio::cancelado, 13, c.textoSecundario, QStringLiteral("Envío cancelado")};
 }
 
-// Simple vector glyphs: the feed paints them without an icon font.
 void pintarIconoDeEnvio(QPainter& p, IconoDeEnvio icono, const QRectF& q, const QColor& color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = std::min(q.width(), q.height());
-    const QPointF m = q.center();
-    QPen pluma(color, std::max(1.2, s / 9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pluma);
-    p.setBrush(Qt::NoBrush);
-    auto pt = [&](double x, double y) { return m + QPointF(x * s, y * s); };
-    const QRectF circulo(pt(-0.42, -0.42), QSizeF(0.84 * s, 0.84 * s));
-    switch (icono) {
-        case IconoDeEnvio::reloj:
-            p.drawEllipse(circulo);
-            p.drawPolyline(QPolygonF{pt(0, -0.25), pt(0, 0), pt(0.18, 0.12)});
-            break;
-        case IconoDeEnvio::unaMarca:
-            p.drawPolyline(QPolygonF{pt(-0.35, 0.02), pt(-0.1, 0.27), pt(0.38, -0.25)});
-            break;
-        case IconoDeEnvio::dosMarcas:
-            p.drawPolyline(QPolygonF{pt(-0.48, 0.02), pt(-0.25, 0.27), pt(0.2, -0.25)});
-            p.drawPolyline(QPolygonF{pt(-0.05, 0.2), pt(0.02, 0.27), pt(0.48, -0.25)});
-            break;
-        case IconoDeEnvio::error:
-        case IconoDeEnvio::exclamacion:
-            if (icono == IconoDeEnvio::error) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(color);
-                p.drawEllipse(circulo);
-                pluma.setColor(Qt::white);
-            }
-            p.setPen(pluma);
-            p.drawLine(pt(0, -0.24), pt(0, 0.06));
-            p.drawPoint(pt(0, 0.24));
-            break;
-        case IconoDeEnvio::cancelado:
-            p.drawEllipse(circulo);
-            p.drawLine(pt(-0.3, 0.3), pt(0.3, -0.3));
-            break;
-        case IconoDeEnvio::reintentar: {
-            p.drawArc(QRectF(pt(-0.32, -0.32), QSizeF(0.64 * s, 0.64 * s)), 60 * 16, 280 * 16);
-            p.drawPolyline(QPolygonF{pt(0.08, -0.4), pt(0.2, -0.28), pt(0.06, -0.16)});
-            break;
+    const auto nombre = [icono]() -> NombreDeIcono {
+        switch (icono) {
+            case IconoDeEnvio::reloj:
+                return "schedule";
+            case IconoDeEnvio::unaMarca:
+                return "done";
+            case IconoDeEnvio::dosMarcas:
+                return "done_all";
+            case IconoDeEnvio::error:
+                return "error";
+            case IconoDeEnvio::exclamacion:
+                return "priority_high";
+            case IconoDeEnvio::cancelado:
+                return "block";
+            case IconoDeEnvio::reintentar:
+                return "refresh";
+            case IconoDeEnvio::subir:
+                return "file_upload";
+            case IconoDeEnvio::borrar:
+                break;
         }
-        case IconoDeEnvio::subir:
-            p.drawLine(pt(0, 0.3), pt(0, -0.3));
-            p.drawPolyline(QPolygonF{pt(-0.25, -0.05), pt(0, -0.3), pt(0.25, -0.05)});
-            p.drawLine(pt(-0.32, 0.42), pt(0.32, 0.42));
-            break;
-        case IconoDeEnvio::borrar:
-            p.drawRect(QRectF(pt(-0.25, -0.2), QSizeF(0.5 * s, 0.6 * s)));
-            p.drawLine(pt(-0.35, -0.3), pt(0.35, -0.3));
-            break;
-    }
-    p.restore();
+        return "delete";
+    };
+    pintarIcono(p, nombre(), q, color);
 }
 
 }  // namespace tolvan

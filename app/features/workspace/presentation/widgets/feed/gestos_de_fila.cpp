@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/gestos_de_fila.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QPainter>
@@ -94,9 +95,8 @@ void AccionesConMouse::pintar(QPainter& p, const QColor& fondoDeBurbuja, const T
         p.setPen(Qt::NoPen);
         p.setBrush(fondoDeBurbuja);
         p.drawRoundedRect(opciones, 8, 8);
-        p.setPen(tinta);
-        const QPointF o = opciones.center();
-        p.drawPolyline(QPolygonF({o + QPointF(-5, -2), o + QPointF(0, 3), o + QPointF(5, -2)}));
+        pintarIcono(p, "keyboard_arrow_down", QRectF(opciones.center() - QPointF(9, 9), QSizeF(18, 18)),
+                    c.textoSecundario);
     }
     if (!conReaccion) {
         p.restore();

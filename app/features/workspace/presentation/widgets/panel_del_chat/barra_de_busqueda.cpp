@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/panel_del_chat/barra_de_busqueda.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QAction>
@@ -8,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QToolButton>
 
 namespace tolvan {
@@ -21,35 +20,6 @@ std::optional<QString> textoDelContador(const EstadoDeBusqueda& e) {
 }
 
 namespace {
-
-enum class Glifo { lupa, arriba, abajo, cruz };
-
-QIcon icono(Glifo glifo, int lado, const QColor& color) {
-    QPixmap pm(lado * 2, lado * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(lado / 24.0, lado / 24.0);
-    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    switch (glifo) {
-        case Glifo::lupa:
-            p.drawEllipse(QRectF(4, 4, 12, 12));
-            p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
-            break;
-        case Glifo::arriba:
-            p.drawPolyline(QPolygonF({QPointF(6, 15), QPointF(12, 9), QPointF(18, 15)}));
-            break;
-        case Glifo::abajo:
-            p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(12, 15), QPointF(18, 9)}));
-            break;
-        case Glifo::cruz:
-            p.drawLine(QPointF(6, 6), QPointF(18, 18));
-            p.drawLine(QPointF(18, 6), QPointF(6, 18));
-            break;
-    }
-    return QIcon(pm);
-}
 
 QToolButton* boton(const QString& clave, const QString& etiqueta, QWidget* padre) {
     auto* b = new QToolButton(padre);
@@ -152,14 +122,14 @@ void BarraDeBusqueda::aplicarColores() {
     // The icon changes in place: removing the action would delete its button in the middle of
     // the theme change, which Qt walks with every widget listed beforehand.
     if (!lupa_) {
-        lupa_ = campo_->addAction(icono(Glifo::lupa, 18, c.textoSecundario), QLineEdit::LeadingPosition);
+        lupa_ = campo_->addAction(icono("search", c.textoSecundario), QLineEdit::LeadingPosition);
     } else {
-        lupa_->setIcon(icono(Glifo::lupa, 18, c.textoSecundario));
+        lupa_->setIcon(icono("search", c.textoSecundario));
     }
     contador_->setStyleSheet(QStringLiteral("color:%1;").arg(c.textoSecundario.name()));
-    anterior_->setIcon(icono(Glifo::arriba, 22, c.texto));
-    siguiente_->setIcon(icono(Glifo::abajo, 22, c.texto));
-    cerrar_->setIcon(icono(Glifo::cruz, 22, c.texto));
+    anterior_->setIcon(icono("keyboard_arrow_up", c.texto));
+    siguiente_->setIcon(icono("keyboard_arrow_down", c.texto));
+    cerrar_->setIcon(icono("close", c.texto));
 }
 
 }  // namespace tolvan
