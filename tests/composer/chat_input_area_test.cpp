@@ -425,6 +425,93 @@ TEST_F(Compositor, ElParpadeoDelCaretRepintaSoloElCaret) {
     EXPECT_LE(vista.mayor.height(), campo()->fontMetrics().height() + 8);
 }
 
+TEST_F(Compositor, ElParpadeoDelCaretNoVuelveADisponerLaPista) {
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    ContadorDePintadas vista(campo()->viewport());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.veces >= 1; }, 3000));
+    const int antes = campo()->disposicionesDeLaPista();
+    ASSERT_GE(antes, 1);
+    vista.reiniciar();
+    // Four blinks of the caret over the hint.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.veces >= 4; }, 5000));
+    EXPECT_EQ(campo()->disposicionesDeLaPista(), antes);
+    // A new width moves the hint's line breaks: laid out once more, then kept again.
+    area.resize(420, 200);
+    vista.reiniciar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.veces >= 3; }, 5000));
+    EXPECT_EQ(campo()->disposicionesDeLaPista(), antes + 1);
+    // Typed and erased: the same hint at the same width, not laid out again.
+    escribir(QStringLiteral("h"));
+    tecla(Qt::Key_Backspace);
+    vista.reiniciar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.veces >= 2; }, 5000));
+    EXPECT_EQ(campo()->disposicionesDeLaPista(), antes + 1);
+}
+
+// The field's own hint looks as the text control's placeholder did: the same colour, font,
+// place and line breaks, in every theme and at a width that wraps it, in a changed font, and
+// gone once there is text.
+struct CasoDePista {
+    const char* nombre;
+    QColor color;
+    int ancho;
+    int pixeles;  // the font's size; 0 keeps the field's
+    QString texto;
+};
+
+QImage vistaDe(CampoDeMensaje& campo) {
+    campo.viewport()->repaint();
+    return campo.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(PistaDelCampo, SeVeComoElMarcadorDelControl) {
+    const CasoDePista casos[] = {
+        {"claro ancho", TolvanColors::light().textoSecundario, 600, 0, QString()},
+        {"oscuro angosto, parte la línea", TolvanColors::dark().textoSecundario, 110, 0, QString()},
+        {"contraste, letra grande", TolvanColors::highContrast().textoSecundario, 300, 22, QString()},
+        {"con texto no hay pista", TolvanColors::light().textoSecundario, 300, 0, QStringLiteral("hola")},
+    };
+    const QString pista = QStringLiteral("Escribí un mensaje…");
+    for (const CasoDePista& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        CampoDeMensaje propio;
+        CampoDeMensaje delControl;
+        delControl.setPista(QString());
+        delControl.QPlainTextEdit::setPlaceholderText(pista);
+        for (CampoDeMensaje* campo : {&propio, &delControl}) {
+            QPalette pal = campo->palette();
+            pal.setColor(QPalette::PlaceholderText, caso.color);
+            campo->setPalette(pal);
+            if (caso.pixeles > 0) {
+                QFont f = campo->font();
+                f.setPixelSize(caso.pixeles);
+                campo->setFont(f);
+            }
+            campo->setPlainText(caso.texto);
+            campo->resize(caso.ancho, campo->height());
+            campo->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(campo));
+        }
+        const QImage a = vistaDe(propio);
+        const QImage b = vistaDe(delControl);
+        ASSERT_EQ(a.size(), b.size());
+        int distintos = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y) && ++distintos <= 4)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") de " << a.width() << "x" << a.height();
+        EXPECT_EQ(distintos, 0);
+        // The hint is there to be seen: pixels other than the field's ground (its corner).
+        if (!caso.texto.isEmpty()) continue;
+        const QRgb fondo = a.pixel(a.width() - 1, a.height() - 1);
+        int deLaPista = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) deLaPista += a.pixel(x, y) != fondo;
+        EXPECT_GT(deLaPista, 10);
+    }
+}
+
 // What the composer looks like with its field painting the box's fill is what it looked
 // like with a see-through field over the box, in every theme and layout, the text short,
 // filling its line to the box's rounded end, or scrolling; over a wallpaper that shows

@@ -20,9 +20,11 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace tolvan {
@@ -30,7 +32,7 @@ namespace tolvan {
 CampoDeMensaje::CampoDeMensaje(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(QStringLiteral("compositor.texto"));
     setAccessibleName(QStringLiteral("Mensaje"));
-    setPlaceholderText(QStringLiteral("Escribí un mensaje…"));
+    setPista(QStringLiteral("Escribí un mensaje…"));
     setFrameShape(QFrame::NoFrame);
     // The rounded box around it is the composer's: no outline, fill or padding of a field.
     setStyleSheet(
@@ -52,7 +54,81 @@ CampoDeMensaje::CampoDeMensaje(QWidget* parent) : QPlainTextEdit(parent) {
     setFont(f);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document(), &QTextDocument::contentsChanged, this, &CampoDeMensaje::ajustarAlto);
+    // The first character typed and the last one erased show or hide the whole hint, not
+    // only the line they changed.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (pistaVisible() != conPista_) viewport()->update();
+    });
     ajustarAlto();
+}
+
+CampoDeMensaje::~CampoDeMensaje() = default;
+
+void CampoDeMensaje::setPista(const QString& pista) {
+    if (pista == pista_) return;
+    pista_ = pista;
+    disposicionDeLaPista_.reset();
+    viewport()->update();
+}
+
+bool CampoDeMensaje::pistaVisible() const {
+    if (pista_.isEmpty() || !document()->isEmpty()) return false;
+    // While an input method composes a character, its preedit text stands there instead.
+    const QTextLayout* bloque = textCursor().block().layout();
+    return !bloque || bloque->preeditAreaText().isEmpty();
+}
+
+void CampoDeMensaje::paintEvent(QPaintEvent* event) {
+    // Under the caret and the text, as the control paints its placeholder.
+    pintarPista(*event);
+    QPlainTextEdit::paintEvent(event);
+}
+
+void CampoDeMensaje::pintarPista(const QPaintEvent& event) {
+    conPista_ = pistaVisible();
+    if (!conPista_) return;
+    QWidget* vista = viewport();
+    const int margen = static_cast<int>(document()->documentMargin());
+    const QRectF zona = vista->rect().adjusted(margen, margen, 0, 0);
+    QPainter p(vista);
+    p.setPen(palette().placeholderText().color());
+    p.setClipRect(event.rect());
+    if (vista->layoutDirection() == Qt::RightToLeft) {
+        // Lines aligned right from the end of the text: the painter's own layout.
+        p.drawText(zona, Qt::AlignTop | Qt::TextWordWrap, pista_);
+        return;
+    }
+    const QFont fuente = vista->font();
+    if (!disposicionDeLaPista_ || fuente != fuenteDeLaPista_ || zona.width() != anchoDeLaPista_) {
+        // The painter's lines for a top-aligned, word-wrapped text: each on a whole pixel,
+        // the font's leading between two.
+        QString texto = pista_;
+        texto.replace(u'\n', QChar::LineSeparator);
+        auto disposicion = std::make_unique<QTextLayout>(texto, fuente, vista);
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::WordWrap);
+        opcion.setTextDirection(Qt::LeftToRight);
+        disposicion->setTextOption(opcion);
+        // Keeps the shaped glyphs: without them every paint shapes the text again.
+        disposicion->setCacheEnabled(true);
+        const qreal interlineado = QFontMetricsF(fuente, vista).leading();
+        qreal alto = -interlineado;
+        disposicion->beginLayout();
+        for (QTextLine linea = disposicion->createLine(); linea.isValid(); linea = disposicion->createLine()) {
+            linea.setLineWidth(std::max<qreal>(0, zona.width()));
+            alto = std::ceil(alto + interlineado);
+            linea.setPosition(QPointF(0, alto));
+            alto += linea.ascent() + linea.descent();
+        }
+        disposicion->endLayout();
+        disposicionDeLaPista_ = std::move(disposicion);
+        fuenteDeLaPista_ = fuente;
+        anchoDeLaPista_ = zona.width();
+        ++disposicionesDeLaPista_;
+    }
+    p.setClipRect(zona, Qt::IntersectClip);
+    for (int i = 0; i < disposicionDeLaPista_->lineCount(); ++i)
+        disposicionDeLaPista_->lineAt(i).draw(&p, zona.topLeft());
 }
 
 int CampoDeMensaje::lineasDelTexto() const {
