@@ -14,7 +14,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <optional>
+
+namespace tolvan::test {
+namespace {
+
+// Counts this thread's allocations while it points somewhere.
+thread_local int* reservasContadas = nullptr;
+
+}  // namespace
+}  // namespace tolvan::test
+
+void* operator new(std::size_t n) {
+    if (tolvan::test::reservasContadas) ++*tolvan::test::reservasContadas;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tolvan::test {
 namespace {
@@ -46,6 +65,21 @@ TEST(NotaDeVoz, APositionBecomesAFractionClampedToTheWaveform) {
     for (const Caso& c : {Caso{0, 200, 0}, Caso{200, 200, 1}, Caso{50, 200, 0.25}, Caso{-30, 200, 0}, Caso{260, 200, 1},
                           Caso{10, 0, 0}, Caso{10, -5, 0}})
         EXPECT_DOUBLE_EQ(NotaDeVoz::fraccion(c.x, c.ancho), c.fraccion) << c.x << " de " << c.ancho;
+}
+
+// What a playing note's frame repaints is worked out at every pixel the note plays on:
+// without asking for memory.
+TEST(NotaDeVoz, WorkingOutWhatAFrameRepaintsAllocatesNothing) {
+    const EstadoDeNota antes{true, false, 0.40, 16, std::nullopt};
+    const EstadoDeNota ahora{true, false, 0.41, 17, std::nullopt};
+    int reservas = 0;
+    reservasContadas = &reservas;
+    const QRectF cambio = NotaDeVoz::cambioEnLaOnda(298, antes, ahora);
+    const auto barras = NotaDeVoz::barras(298, 0.41);
+    reservasContadas = nullptr;
+    EXPECT_FALSE(cambio.isEmpty());
+    EXPECT_GT(barras[10].mezcla, 0);
+    EXPECT_EQ(reservas, 0);
 }
 
 TEST(NotaDeVoz, TheWaveformHas25FixedBarsAndBlendsTheOneUnderThePosition) {

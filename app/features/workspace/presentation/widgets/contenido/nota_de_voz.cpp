@@ -91,15 +91,14 @@ double NotaDeVoz::fraccion(double x, double ancho) {
     return std::clamp(x / ancho, 0.0, 1.0);
 }
 
-std::vector<NotaDeVoz::Barra> NotaDeVoz::barras(double ancho, double f) {
-    std::vector<Barra> r;
+std::array<NotaDeVoz::Barra, NotaDeVoz::kBarras> NotaDeVoz::barras(double ancho, double f) {
+    std::array<Barra, kBarras> r;
     const double w = std::max(0.0, (ancho - 48) / kBarras);
     const double alto = kAltoDeOnda;
-    r.reserve(kBarras);
     for (int i = 0; i < kBarras; ++i) {
         const double h = alturas()[static_cast<size_t>(i)] * alto;
         const double t = std::clamp((f - static_cast<double>(i) / kBarras) * kBarras, 0.0, 1.0);
-        r.push_back({QRectF(i * (w + 2), (alto - h) / 2, w, h), t});
+        r[static_cast<size_t>(i)] = {QRectF(i * (w + 2), (alto - h) / 2, w, h), t};
     }
     return r;
 }
@@ -117,8 +116,8 @@ QRectF NotaDeVoz::cambioEnLaOnda(double ancho, const EstadoDeNota& antes, const 
     // The bars and the thumb stand in the waveform's band, centred in the button's height.
     const double arriba = (kLado - kAltoDeOnda) / 2;
     QRectF cambio;
-    const std::vector<Barra> eran = barras(ancho, fAntes);
-    const std::vector<Barra> son = barras(ancho, fAhora);
+    const auto eran = barras(ancho, fAntes);
+    const auto son = barras(ancho, fAhora);
     for (size_t i = 0; i < son.size(); ++i)
         if (eran[i].mezcla != son[i].mezcla) cambio |= son[i].rect.translated(0, arriba);
     const auto [xAntes, radioAntes] = pulgar(ancho, fAntes, antes.arrastre.has_value());

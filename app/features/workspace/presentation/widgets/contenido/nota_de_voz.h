@@ -29,7 +29,6 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 namespace tolvan {
 
@@ -78,8 +77,9 @@ struct NotaDeVoz {
         QRectF rect;
         double mezcla = 0;  // 0: unplayed colour, 1: played colour
     };
-    // The bars of a waveform W wide and `kAltoDeOnda` tall showing the fraction.
-    static std::vector<Barra> barras(double ancho, double fraccion);
+    // The bars of a waveform W wide and `kAltoDeOnda` tall showing the fraction (held in
+    // place: a frame of a playing note asks for them twice and allocates nothing).
+    static std::array<Barra, kBarras> barras(double ancho, double fraccion);
     // The thumb's centre x and radius.
     static std::pair<double, double> pulgar(double ancho, double fraccion, bool arrastrando);
     // What shows something else in a waveform zone `ancho` wide (in the zone's coordinates)
