@@ -195,12 +195,12 @@ TEST_F(NotasEnElFeed, PlayingOnRepaintsOnlyTheCrossedBarsTheThumbAndAChangedTime
         double pixeles;  // how far the played part moves
         int segundos;
         bool conHora;  // the time is repainted
-        double anchoMaximo;
+        double anchoMaximo;  // of what is repainted in the bars' band
     };
     const Caso casos[] = {
         {"a pixel and a half on", 1.5, 12, false, 24},
         {"three pixels on, into the next bar", 3, 12, false, 30},
-        {"on into the next second", 2, 13, true, 1e9},
+        {"on into the next second", 2, 13, true, 30},
         {"back by forty pixels (a seek)", -40, 13, false, 70},
     };
     for (const Caso& caso : casos) {
@@ -215,9 +215,10 @@ TEST_F(NotasEnElFeed, PlayingOnRepaintsOnlyTheCrossedBarsTheThumbAndAChangedTime
         ASSERT_FALSE(todo.isEmpty()) << caso.nombre;
         EXPECT_TRUE(onda->toAlignedRect().adjusted(-1, -1, 1, 1).contains(todo.boundingRect())) << caso.nombre;
         EXPECT_EQ(todo.intersects(etiqueta.adjusted(0, 2, 0, 0)), caso.conHora) << caso.nombre;
-        if (!caso.conHora) {
-            EXPECT_LE(todo.boundingRect().width(), caso.anchoMaximo) << caso.nombre;
-        }
+        // In the bars' band only the crossed bars and the thumb, the time's row apart.
+        const QRect banda =
+            QRectF(onda->left(), onda->top(), onda->width(), NotaDeVoz::kLado - 3).toAlignedRect();
+        EXPECT_LE(todo.intersected(banda).boundingRect().width(), caso.anchoMaximo) << caso.nombre;
         // What the screen shows now: the picture before with the repainted parts drawn anew.
         QImage ahora = antes;
         for (const QRect& rect : todo) vista->render(&ahora, rect.topLeft(), QRegion(rect));

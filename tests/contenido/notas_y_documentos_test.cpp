@@ -74,10 +74,11 @@ TEST(NotaDeVoz, WorkingOutWhatAFrameRepaintsAllocatesNothing) {
     const EstadoDeNota ahora{true, false, 0.41, 17, std::nullopt};
     int reservas = 0;
     reservasContadas = &reservas;
-    const QRectF cambio = NotaDeVoz::cambioEnLaOnda(298, antes, ahora);
+    const NotaDeVoz::Cambio cambio = NotaDeVoz::cambioEnLaOnda(298, antes, ahora);
     const auto barras = NotaDeVoz::barras(298, 0.41);
     reservasContadas = nullptr;
-    EXPECT_FALSE(cambio.isEmpty());
+    EXPECT_FALSE(cambio.onda.isEmpty());
+    EXPECT_FALSE(cambio.etiqueta.isEmpty());
     EXPECT_GT(barras[10].mezcla, 0);
     EXPECT_EQ(reservas, 0);
 }

@@ -10,9 +10,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tolvan {
 
@@ -109,28 +111,28 @@ std::pair<double, double> NotaDeVoz::pulgar(double ancho, double f, bool arrastr
     return {x, radio};
 }
 
-QRectF NotaDeVoz::cambioEnLaOnda(double ancho, const EstadoDeNota& antes, const EstadoDeNota& ahora) {
+NotaDeVoz::Cambio NotaDeVoz::cambioEnLaOnda(double ancho, const EstadoDeNota& antes, const EstadoDeNota& ahora) {
     const auto mostrada = [](const EstadoDeNota& e) { return e.arrastre.value_or(std::clamp(e.progreso, 0.0, 1.0)); };
     const double fAntes = mostrada(antes);
     const double fAhora = mostrada(ahora);
     // The bars and the thumb stand in the waveform's band, centred in the button's height.
     const double arriba = (kLado - kAltoDeOnda) / 2;
-    QRectF cambio;
+    Cambio cambio;
     const auto eran = barras(ancho, fAntes);
     const auto son = barras(ancho, fAhora);
     for (size_t i = 0; i < son.size(); ++i)
-        if (eran[i].mezcla != son[i].mezcla) cambio |= son[i].rect.translated(0, arriba);
+        if (eran[i].mezcla != son[i].mezcla) cambio.onda |= son[i].rect.translated(0, arriba);
     const auto [xAntes, radioAntes] = pulgar(ancho, fAntes, antes.arrastre.has_value());
     const auto [xAhora, radioAhora] = pulgar(ancho, fAhora, ahora.arrastre.has_value());
     if (xAntes != xAhora || radioAntes != radioAhora) {
         const double centro = arriba + kAltoDeOnda / 2;
-        cambio |= QRectF(xAntes - radioAntes, centro - radioAntes, 2 * radioAntes, 2 * radioAntes);
-        cambio |= QRectF(xAhora - radioAhora, centro - radioAhora, 2 * radioAhora, 2 * radioAhora);
+        cambio.onda |= QRectF(xAntes - radioAntes, centro - radioAntes, 2 * radioAntes, 2 * radioAntes);
+        cambio.onda |= QRectF(xAhora - radioAhora, centro - radioAhora, 2 * radioAhora, 2 * radioAhora);
     }
     // The playing note shows its second; any other state its fraction or its length.
     const bool otraEtiqueta = antes.reproduciendo != ahora.reproduciendo || antes.arrastre != ahora.arrastre ||
                               (ahora.reproduciendo ? antes.segundos != ahora.segundos : fAntes != fAhora);
-    if (otraEtiqueta) cambio |= QRectF(0, kLado, ancho, kAltoDeEtiqueta);
+    if (otraEtiqueta) cambio.etiqueta = QRectF(0, kLado, ancho, kAltoDeEtiqueta);
     return cambio;
 }
 
@@ -208,8 +210,12 @@ Parte NotaDeVoz::parte(const Entrada& e) {
         p.setRenderHint(QPainter::Antialiasing);
         // A frame of the playing note repaints its waveform and time only: the face and the
         // button outside that part are left as they are.
-        const QRectF pintado = p.hasClipping() ? p.clipBoundingRect() : QRectF();
-        const auto toca = [&](const QRectF& caja) { return pintado.isNull() || pintado.intersects(caja); };
+        // The painted area itself, not its bounding box: a frame may repaint the thumb and the
+        // time apart, with the bars between them left as they are.
+        const std::optional<QRegion> pintado = p.hasClipping() ? std::optional<QRegion>(p.clipRegion()) : std::nullopt;
+        const auto toca = [&](const QRectF& caja) {
+            return !pintado || pintado->intersects(caja.toAlignedRect().adjusted(-1, -1, 1, 1));
+        };
         // 1. The face with its microphone badge, or the music note of a file.
         const QRectF cara(2, 6, 40, 40);
         if (toca(cara.adjusted(0, 0, 4, 4)))

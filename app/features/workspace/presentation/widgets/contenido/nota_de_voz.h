@@ -83,10 +83,16 @@ struct NotaDeVoz {
     // The thumb's centre x and radius.
     static std::pair<double, double> pulgar(double ancho, double fraccion, bool arrastrando);
     // What shows something else in a waveform zone `ancho` wide (in the zone's coordinates)
-    // once a note's state went from `antes` to `ahora`: the bars whose colour changed, the
-    // thumb where it was and where it is, and the time label when its text may have changed.
-    // Empty when none of them changed.
-    static QRectF cambioEnLaOnda(double ancho, const EstadoDeNota& antes, const EstadoDeNota& ahora);
+    // once a note's state went from `antes` to `ahora`: in the bars' band, the bars whose
+    // colour changed and the thumb where it was and where it is; under it, the time label's
+    // row when its text may have changed. Apart, so that a new second does not repaint the
+    // bars between the thumb and the time. Each empty when none of it changed.
+    struct Cambio {
+        QRectF onda;
+        QRectF etiqueta;
+        bool vacio() const { return onda.isEmpty() && etiqueta.isEmpty(); }
+    };
+    static Cambio cambioEnLaOnda(double ancho, const EstadoDeNota& antes, const EstadoDeNota& ahora);
     // The play/pause icon at a morph value, `lado` px square at the origin: two four-corner
     // shapes, the play triangle's left and right halves at 0 and the two pause bars at 1,
     // each corner moving in a straight line between them.

@@ -650,8 +650,9 @@ void ChatFeed::alAvanzarNota(const QString& id) {
     mostrado.progreso = antes->progreso;
     mostrado.segundos = antes->segundos;
     mostrado.arrastre = antes->arrastre;
-    const QRectF cambio = NotaDeVoz::cambioEnLaOnda(onda->width(), mostrado, e);
-    if (!cambio.isEmpty()) actualizarEnFilaDeNota(id, cambio.translated(onda->topLeft()));
+    const NotaDeVoz::Cambio cambio = NotaDeVoz::cambioEnLaOnda(onda->width(), mostrado, e);
+    for (const QRectF& r : {cambio.onda, cambio.etiqueta})
+        if (!r.isEmpty()) actualizarEnFilaDeNota(id, r.translated(onda->topLeft()));
 }
 
 // ---- Double click, menus ----
