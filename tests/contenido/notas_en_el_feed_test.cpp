@@ -120,6 +120,36 @@ TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyItsWaveformAndTime) {
     EXPECT_EQ(NotaDeVoz::etiqueta(pausada, 40), "00:20");
 }
 
+// The player reports its position ten times a second: the feed's snapshot follows it without
+// looking up which messages play, until the chat's messages or the playing note change.
+TEST_F(NotasEnElFeed, PlayingOnLooksUpThePlayingMessageOnlyWhenSomethingMovedIt) {
+    acciones->tocar(QStringLiteral("v1"), NotaDeVoz::accionReproducir(), {});
+    ASSERT_EQ(c->playingChatAudioIndex(), posicionDe("v1"));
+    QApplication::processEvents();
+    const int antes = acciones->lecturasDeIds();
+    for (int i = 0; i < 30; ++i) {
+        clock.advance(100);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(feed->notas()->de(QStringLiteral("v1")).segundos, 3) << "the snapshot followed the player";
+    EXPECT_EQ(acciones->lecturasDeIds(), antes);
+    // A message comes in: the positions are read against the chat's messages again.
+    frame(nuevo("a", msg("t10", kT0 + 5000)));
+    QApplication::processEvents();
+    ASSERT_EQ(c->mensajesDe(QStringLiteral("a"))->size(), 9u);
+    clock.advance(1000);
+    QApplication::processEvents();
+    EXPECT_GT(acciones->lecturasDeIds(), antes);
+    EXPECT_TRUE(feed->notas()->de(QStringLiteral("v1")).reproduciendo);
+    // Paused: the note at the paused position is looked up, and shows paused.
+    const int antesDePausar = acciones->lecturasDeIds();
+    acciones->tocar(QStringLiteral("v1"), NotaDeVoz::accionReproducir(), {});
+    EXPECT_GT(acciones->lecturasDeIds(), antesDePausar);
+    const EstadoDeNota pausada = feed->notas()->de(QStringLiteral("v1"));
+    EXPECT_FALSE(pausada.reproduciendo);
+    EXPECT_GT(pausada.progreso, 0);
+}
+
 // The player reports its position ten times a second; the waveform and its time repaint
 // only when what they show moved: the played part by a pixel or more, or the time.
 TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyWhenWhatItShowsMoves) {

@@ -25,8 +25,19 @@ namespace tolvan {
 
 AccionesDeArchivos::AccionesDeArchivos(QWidget* pantalla, WorkspaceController& controller, NotasDelFeed& notas)
     : QObject(pantalla), pantalla_(pantalla), controller_(&controller), notas_(&notas) {
+    // Whatever may put other messages at the notes' positions makes them be looked up again.
+    const auto olvidar = [this] { ids_.reset(); };
+    connect(&controller, &WorkspaceController::chatsCambiados, this, olvidar);
+    connect(&controller, &WorkspaceController::mensajesCambiados, this, olvidar);
+    connect(&controller, &WorkspaceController::mensajesReemplazados, this, olvidar);
+    connect(&controller, &WorkspaceController::alAbrirChat, this, olvidar);
+    connect(&controller.avisoDeMensajes, &AvisoFino::avisado, this, olvidar);
+    connect(&controller.avisoDeCualquierMensaje, &AvisoFino::avisado, this, olvidar);
     connect(&controller.avisoDeAudio, &AvisoFino::avisado, this, &AccionesDeArchivos::actualizarNotas);
-    connect(&controller, &WorkspaceController::cambiado, this, &AccionesDeArchivos::actualizarNotas);
+    connect(&controller, &WorkspaceController::cambiado, this, [this] {
+        ids_.reset();
+        actualizarNotas();
+    });
     connect(&notas, &NotasDelFeed::saltarA, this, &AccionesDeArchivos::saltar);
     actualizarNotas();
 }
@@ -40,10 +51,25 @@ std::shared_ptr<const Message> AccionesDeArchivos::mensaje(const QString& messag
 void AccionesDeArchivos::actualizarNotas() {
     if (!controller_ || !notas_) return;
     const WorkspaceController& c = *controller_;
+    const std::optional<int> sonando = c.playingChatAudioIndex();
+    const std::optional<int> cargando = c.loadingChatAudioIndex();
+    const std::optional<int> enPausa = c.audioEnPausaIndex();
+    const QString& chat = c.activeChatId();
+    if (!ids_ || ids_->sonando != sonando || ids_->cargando != cargando || ids_->enPausa != enPausa ||
+        ids_->chat != chat) {
+        ids_ = IdsDeNotas{chat,
+                          sonando,
+                          cargando,
+                          enPausa,
+                          idDeMensajeEn(c, sonando),
+                          idDeMensajeEn(c, cargando),
+                          idDeMensajeEn(c, enPausa)};
+        ++lecturasDeIds_;
+    }
     NotasDelFeed::Reproduccion r;
-    r.sonando = idDeMensajeEn(c, c.playingChatAudioIndex());
-    r.cargando = idDeMensajeEn(c, c.loadingChatAudioIndex());
-    r.enPausa = idDeMensajeEn(c, c.audioEnPausaIndex());
+    r.sonando = ids_->idSonando;
+    r.cargando = ids_->idCargando;
+    r.enPausa = ids_->idEnPausa;
     r.progreso = c.chatPlaybackProgress();
     r.segundos = c.chatPlaybackSeconds();
     // Where the playing note is, in whole seconds of its length: what it shows once paused.

@@ -37,6 +37,8 @@ public:
 
     // Reads the controller's playback state into the feed's snapshot.
     void actualizarNotas();
+    // How many times the ids of the playing, loading and paused notes were looked up.
+    int lecturasDeIds() const { return lecturasDeIds_; }
 
 Q_SIGNALS:
     // The row of that message shows something new (an opening or a download moved).
@@ -68,6 +70,16 @@ private:
     QSet<QString> seguidas_;
     // The last position of the note that played or was sought last, shown while it is paused.
     std::optional<std::pair<QString, double>> ultimaPosicion_;
+    // The messages at the playing, loading and paused positions of the open chat. The player
+    // reports its position ten times a second; they are looked up again only when one of the
+    // positions or the chat changed, or the chat's messages did.
+    struct IdsDeNotas {
+        QString chat;
+        std::optional<int> sonando, cargando, enPausa;
+        std::optional<QString> idSonando, idCargando, idEnPausa;
+    };
+    std::optional<IdsDeNotas> ids_;
+    int lecturasDeIds_ = 0;
 };
 
 }  // namespace tolvan
