@@ -13,7 +13,7 @@ using tolvan::test::u8;
 namespace {
 
 TEST(CodigoDeFallo, WireValuesRoundTripAndOnlyTwoAreFinal) {
-    for (int i = 0; i < CodigoDeFallo::cantidad; ++i) {
+    for (int i = 0; i < CodigoDeFallo::kCantidad; ++i) {
         const CodigoDeFallo codigo(static_cast<CodigoDeFallo::Valor>(i));
         EXPECT_EQ(CodigoDeFallo::desde(codigo.valor()), codigo) << codigo.valor();
         const bool final = codigo == CodigoDeFallo::muyGrande || codigo == CodigoDeFallo::sinFuente;

@@ -34,7 +34,7 @@ TEST(Message, OnlyANumericIdGivesDefaults) {
 }
 
 TEST(MessageType, WireValuesAreExactAndCaseSensitive) {
-    for (int i = 0; i < MessageType::cantidad; ++i) {
+    for (int i = 0; i < MessageType::kCantidad; ++i) {
         const MessageType t(static_cast<MessageType::Valor>(i));
         EXPECT_EQ(MessageType::fromString(t.name()), t);
     }

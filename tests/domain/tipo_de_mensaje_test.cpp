@@ -53,7 +53,7 @@ TEST(DescriptorDeTipo, EachKindSaysWhatItIs) {
         {MessageType::location, "location", Forma::tarjeta, true, false, true, true, false,
          TipoDeVistaPrevia::ubicacion, "Ubicación"},
     };
-    ASSERT_EQ(std::size(casos), static_cast<size_t>(MessageType::cantidad));
+    ASSERT_EQ(std::size(casos), static_cast<size_t>(MessageType::kCantidad));
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.wire);
         const DescriptorDeTipo& d = tolvan::descriptorDe(k.tipo);

@@ -177,9 +177,8 @@ protected:
 
     QByteArray savedPath_;
 };
-using hostUrlScheme = HostUrlSchemeTest;
 
-TEST_F(hostUrlScheme, WritesTheEntryAndMakesItTheDefaultHandler) {
+TEST_F(HostUrlSchemeTest, WritesTheEntryAndMakesItTheDefaultHandler) {
     const QString applications = filePath(QStringLiteral("share/applications"));
     ASSERT_TRUE(registerUrlScheme(applications, QStringLiteral("/opt/tolvan/tolvan")));
     QFile entry(applications + QStringLiteral("/tolvan.desktop"));
@@ -194,7 +193,7 @@ TEST_F(hostUrlScheme, WritesTheEntryAndMakesItTheDefaultHandler) {
 
 // [pantalla principal] A start whose entry already says the same rewrites nothing (no
 // write, no disk sync); a changed program path writes it again.
-TEST_F(hostUrlScheme, AnUnchangedEntryIsNotWrittenAgain) {
+TEST_F(HostUrlSchemeTest, AnUnchangedEntryIsNotWrittenAgain) {
     const QString applications = filePath(QStringLiteral("share/applications"));
     const QString path = applications + QStringLiteral("/tolvan.desktop");
     ASSERT_TRUE(registerUrlScheme(applications, QStringLiteral("/opt/tolvan/tolvan")));
@@ -213,7 +212,7 @@ TEST_F(hostUrlScheme, AnUnchangedEntryIsNotWrittenAgain) {
     EXPECT_EQ(QString::fromUtf8(entry.readAll()), urlSchemeDesktopEntry(QStringLiteral("/opt/otra/tolvan")));
 }
 
-TEST_F(hostUrlScheme, WritesNothingForAPathItCannotDescribe) {
+TEST_F(HostUrlSchemeTest, WritesNothingForAPathItCannotDescribe) {
     const QString applications = filePath(QStringLiteral("share/applications"));
     EXPECT_FALSE(registerUrlScheme(applications, QStringLiteral("/opt/a\nb/tolvan")));
     EXPECT_FALSE(QFile::exists(applications + QStringLiteral("/tolvan.desktop")));
@@ -269,9 +268,7 @@ protected:
     std::unique_ptr<HostWindow> window_;
 };
 // Suites are named in lower case after the area so that "ctest -R host" selects them.
-using hostWindow = HostWindowTest;
-
-TEST_F(hostWindow, OpensHiddenWithTitleGeometryAndTheEngineViewAsContent) {
+TEST_F(HostWindowTest, OpensHiddenWithTitleGeometryAndTheEngineViewAsContent) {
     ASSERT_TRUE(open());
     EXPECT_FALSE(window_->isVisible()) << "shown before the first frame";
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tolvan"));
@@ -289,7 +286,7 @@ TEST_F(hostWindow, OpensHiddenWithTitleGeometryAndTheEngineViewAsContent) {
     EXPECT_EQ(window_->contentView()->geometry(), window_->clientArea());
 }
 
-TEST_F(hostWindow, FailsWithoutShowingWhenTheEngineCannotStart) {
+TEST_F(HostWindowTest, FailsWithoutShowingWhenTheEngineCannotStart) {
     window_ = std::make_unique<HostWindow>(EngineProject::forDataFolder("/nonexistent/data"));
     EXPECT_FALSE(open());
     EXPECT_EQ(window_->viewController(), nullptr);
@@ -297,7 +294,7 @@ TEST_F(hostWindow, FailsWithoutShowingWhenTheEngineCannotStart) {
     EXPECT_FALSE(window_->isVisible());
 }
 
-TEST_F(hostWindow, TheHookSeesEventsFirstAndMaySwallowAClose) {
+TEST_F(HostWindowTest, TheHookSeesEventsFirstAndMaySwallowAClose) {
     ASSERT_TRUE(open());
     ASSERT_TRUE(waitUntil([&] { return window_->isVisible(); }, 3000));
     std::vector<QEvent::Type> seen;
@@ -323,7 +320,7 @@ TEST_F(hostWindow, TheHookSeesEventsFirstAndMaySwallowAClose) {
     EXPECT_EQ(window_->contentView(), nullptr);
 }
 
-TEST_F(hostWindow, AFontChangeReloadsTheEnginesFontsUnlessTheHookTakesIt) {
+TEST_F(HostWindowTest, AFontChangeReloadsTheEnginesFontsUnlessTheHookTakesIt) {
     ASSERT_TRUE(open());
     struct Counter : QObject {
         int changes = 0;
@@ -346,7 +343,7 @@ TEST_F(hostWindow, AFontChangeReloadsTheEnginesFontsUnlessTheHookTakesIt) {
     EXPECT_EQ(counter.changes, 1);
 }
 
-TEST_F(hostWindow, AHandedOverLinkReachesTheStreamAndRestoresTheWindow) {
+TEST_F(HostWindowTest, AHandedOverLinkReachesTheStreamAndRestoresTheWindow) {
     // This process becomes the running instance of its runtime folder.
     ASSERT_FALSE(tolvan_deep_links_hand_over(0, nullptr));
     ASSERT_TRUE(open());

@@ -16,7 +16,7 @@ struct DatosDeCodigo {
     bool reintentable;
 };
 
-constexpr std::array<DatosDeCodigo, CodigoDeFallo::cantidad> kCodigos{{
+constexpr std::array<DatosDeCodigo, CodigoDeFallo::kCantidad> kCodigos{{
     {"muyGrande", "muy_grande", false},
     {"sinConexion", "sin_conexion", true},
     {"seCorto", "se_corto", true},
@@ -32,7 +32,7 @@ constexpr std::array<DatosDeCodigo, CodigoDeFallo::cantidad> kCodigos{{
     {"desconocido", "desconocido", true},
 }};
 
-constexpr std::array<std::string_view, CausaDeFallo::cantidad> kCausas{
+constexpr std::array<std::string_view, CausaDeFallo::kCantidad> kCausas{
     "sinInternet", "sinServidor", "textoMuyLargo", "yaNoEsMiembro", "bloqueo", "archivo", "rechazado", "desconocido",
 };
 
@@ -58,7 +58,7 @@ QString CodigoDeFallo::toString() const {
 
 std::optional<CodigoDeFallo> CodigoDeFallo::desde(std::optional<std::string_view> text) {
     if (!text) return std::nullopt;
-    for (int i = 0; i < cantidad; ++i) {
+    for (int i = 0; i < kCantidad; ++i) {
         if (kCodigos[i].valor == *text) return CodigoDeFallo(static_cast<Valor>(i));
     }
     return CodigoDeFallo(desconocido);
@@ -70,7 +70,7 @@ QString CausaDeFallo::toString() const {
 }
 
 std::optional<CausaDeFallo> CausaDeFallo::porNombre(std::string_view name) {
-    for (int i = 0; i < cantidad; ++i) {
+    for (int i = 0; i < kCantidad; ++i) {
         if (kCausas[i] == name) return CausaDeFallo(static_cast<Valor>(i));
     }
     return std::nullopt;

@@ -34,7 +34,7 @@ public:
         sinFuente,
         desconocido,
     };
-    static constexpr int cantidad = 13;
+    static constexpr int kCantidad = 13;
 
     constexpr CodigoDeFallo(Valor v) : valor_(v) {}
     constexpr operator Valor() const { return valor_; }
@@ -68,7 +68,7 @@ public:
         rechazado,
         desconocido,
     };
-    static constexpr int cantidad = 8;
+    static constexpr int kCantidad = 8;
 
     constexpr CausaDeFallo(Valor v) : valor_(v) {}
     constexpr operator Valor() const { return valor_; }

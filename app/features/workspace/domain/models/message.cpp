@@ -14,7 +14,7 @@
 namespace tolvan {
 namespace {
 
-constexpr std::array<std::string_view, MessageStatus::cantidad> kEstados{"pending", "sent", "delivered", "read",
+constexpr std::array<std::string_view, MessageStatus::kCantidad> kEstados{"pending", "sent", "delivered", "read",
                                                                          "failed"};
 
 std::optional<QString> saneadoONull(std::optional<QString> text) {

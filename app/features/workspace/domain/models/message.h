@@ -33,7 +33,7 @@ namespace tolvan {
 class MessageType {
 public:
     enum Valor : uint8_t { user, system, image, video, audio, file, sticker, poll, contact, event, location };
-    static constexpr int cantidad = 11;
+    static constexpr int kCantidad = 11;
 
     constexpr MessageType(Valor v) : valor_(v) {}
     constexpr operator Valor() const { return valor_; }
@@ -55,7 +55,7 @@ private:
 class MessageStatus {
 public:
     enum Valor : uint8_t { pending, sent, delivered, read, failed };
-    static constexpr int cantidad = 5;
+    static constexpr int kCantidad = 5;
 
     constexpr MessageStatus(Valor v) : valor_(v) {}
     constexpr operator Valor() const { return valor_; }

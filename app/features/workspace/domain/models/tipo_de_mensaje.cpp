@@ -9,7 +9,7 @@ using Forma = DescriptorDeTipo::Forma;
 using Vista = TipoDeVistaPrevia;
 
 // In MessageType's order.
-constexpr std::array<DescriptorDeTipo, MessageType::cantidad> kDescriptores{{
+constexpr std::array<DescriptorDeTipo, MessageType::kCantidad> kDescriptores{{
     // kind, wire, shown as, copy, download, forward new, fails as send, viewer, preview
     {MessageType::user, "user", Forma::texto, true, false, false, false, false, Vista::texto, u""},
     {MessageType::system, "system", Forma::aviso, true, false, false, false, false, Vista::texto, u""},
@@ -25,7 +25,7 @@ constexpr std::array<DescriptorDeTipo, MessageType::cantidad> kDescriptores{{
 }};
 
 constexpr bool enOrden() {
-    for (int i = 0; i < MessageType::cantidad; ++i)
+    for (int i = 0; i < MessageType::kCantidad; ++i)
         if (kDescriptores[static_cast<size_t>(i)].tipo.index() != i) return false;
     return true;
 }

@@ -249,7 +249,7 @@ bool pieEnLaTarjeta(const Message&, const ChatMessageBubble::Banderas& b) { retu
 bool pieEnLaNota(const Message&, const ChatMessageBubble::Banderas& b) { return !b.tarea; }
 
 // In MessageType's order.
-constexpr std::array<FabricaDePartes, MessageType::cantidad> kFabricas{{
+constexpr std::array<FabricaDePartes, MessageType::kCantidad> kFabricas{{
     {MessageType::user, nada, sinPie},
     {MessageType::system, nada, sinPie},
     {MessageType::image, partesDeImagen, sinPie},
@@ -264,7 +264,7 @@ constexpr std::array<FabricaDePartes, MessageType::cantidad> kFabricas{{
 }};
 
 constexpr bool fabricasEnOrden() {
-    for (int i = 0; i < MessageType::cantidad; ++i)
+    for (int i = 0; i < MessageType::kCantidad; ++i)
         if (kFabricas[static_cast<size_t>(i)].tipo.index() != i) return false;
     return true;
 }
