@@ -3,6 +3,7 @@
 #include "features/workspace/domain/models/cita_de_mensaje.h"
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/ranura_de_envio.h"
+#include "features/workspace/presentation/widgets/feed/relleno_en_bandas.h"
 
 #include "core/net/api_config.h"
 #include "core/ui/colores/color_de_equipo.h"
@@ -148,7 +149,8 @@ void cajaRedondeada(QPainter& p, const QRectF& r, ChatMessageBubble::Esquinas e,
                  -90);
     camino.arcTo(QRectF(r.left(), r.top(), 2 * e.arribaIzquierda, 2 * e.arribaIzquierda), 180, -90);
     camino.closeSubpath();
-    p.drawPath(camino);
+    // The shadow under each bubble is translucent.
+    dibujarEnBandas(p, camino);
 }
 
 namespace {
