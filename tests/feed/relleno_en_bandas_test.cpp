@@ -6,36 +6,16 @@
 #include "features/workspace/presentation/widgets/feed/relleno_en_bandas.h"
 
 #include "controller_fixture.h"
+#include "support/hilos_del_conjunto.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThread>
-#include <QThreadPool>
 
 #include <string>
 
 namespace tolvan::test {
 namespace {
-
-// Threads of Qt's global pool alive now. The pool keeps idle threads for a while, so a check
-// first lets them go.
-int hilosDelConjunto() {
-    int n = 0;
-    for (const QString& hilo : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile nombre(QStringLiteral("/proc/self/task/%1/comm").arg(hilo));
-        if (nombre.open(QIODevice::ReadOnly) && nombre.readAll().trimmed() == "Thread (pooled)") ++n;
-    }
-    return n;
-}
-
-void soltarElConjunto() {
-    QThreadPool::globalInstance()->waitForDone();
-    // A thread the pool let go can stay listed a moment longer.
-    for (int i = 0; i < 200 && hilosDelConjunto() > 0; ++i) QThread::msleep(5);
-}
 
 struct Caso {
     const char* nombre;

@@ -3,6 +3,7 @@
 // the keyboard (Enter, arrows, Shift+F10), and the task badge's hit zone.
 
 #include "controller_fixture.h"
+#include "support/hilos_del_conjunto.h"
 
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/hover_chat_list_item.h"
@@ -10,10 +11,14 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace tolvan::test {
 namespace {
@@ -229,6 +234,65 @@ TEST(FilaDeChat, ElAvatarDeUnGrupoSigueAlColorDeSuEquipo) {
         EXPECT_EQ(imagen.pixelColor(caja.left() + 6, caja.top() + 6) == nombrado, k.pintaElColor);
         if (k.conFoto) EXPECT_EQ(imagen.pixelColor(caja.center()), QColor(0x10, 0x20, 0x30));
     }
+}
+
+// A row's photo is scaled and cut round once for its disc; the next paints copy it, with no
+// scaling handed to Qt's thread pool, and show what the scaling through a round clip shows.
+TEST(FilaDeChat, LaFotoRedondaSeHaceUnaVezYSePintaIgual) {
+    Chat chat;
+    chat.id = QStringLiteral("d");
+    chat.name = QStringLiteral("Lucía");
+    chat.avatarUrl = QStringLiteral("http://s/d.png");
+    // A big photo with detail, as a profile picture comes: scaling it shows in every pixel.
+    QImage grande(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < grande.height(); ++y)
+        for (int x = 0; x < grande.width(); ++x) grande.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const QPixmap foto = QPixmap::fromImage(grande);
+    HoverChatListItem fila([](const Chat&) { return ExtrasDeFila{}; }, [&](const QString&) { return foto; });
+    QStandardItemModel modelo;
+    auto* item = new QStandardItem;
+    item->setData(QVariant::fromValue(std::make_shared<const Chat>(chat)), ModeloDeListaDeChats::kRolChat);
+    modelo.appendRow(item);
+    QStyleOptionViewItem opcion;
+    opcion.rect = QRect(0, 0, 360, HoverChatListItem::kAltoDeFila);
+    const QColor fondo(0x80, 0x80, 0x80);
+    const auto pintar = [&] {
+        QImage imagen(opcion.rect.size(), QImage::Format_RGB32);
+        imagen.fill(fondo);
+        QPainter p(&imagen);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        fila.paint(&p, opcion, modelo.index(0, 0));
+        return imagen;
+    };
+    pintar();
+    soltarElConjunto();
+    ASSERT_EQ(hilosDelConjunto(), 0);
+    const QImage imagen = pintar();
+    EXPECT_EQ(hilosDelConjunto(), 0) << "the photo was scaled again, in the thread pool";
+    // The photo scaled through a round clip straight onto the row.
+    QImage directa(opcion.rect.size(), QImage::Format_RGB32);
+    directa.fill(fondo);
+    const QRect disco = geometriaDeFila(directa.width()).avatar;
+    {
+        QPainter p(&directa);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QPainterPath circulo;
+        circulo.addEllipse(QRectF(disco));
+        p.setClipPath(circulo);
+        p.drawPixmap(disco, foto);
+    }
+    int distintos = 0, mayor = 0;
+    for (int y = disco.top() - 1; y <= disco.bottom() + 1; ++y)
+        for (int x = disco.left() - 1; x <= disco.right() + 1; ++x) {
+            const QRgb a = imagen.pixel(x, y), b = directa.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            distintos += d > 0;
+            mayor = std::max(mayor, d);
+        }
+    // Blending the cut photo rounds its edge pixels once more: at most one step of a channel.
+    EXPECT_LE(mayor, 1) << distintos << " pixels differ";
+    EXPECT_NE(imagen.pixelColor(disco.center()), fondo) << "no photo painted";
 }
 
 }  // namespace

@@ -11,10 +11,14 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 
+#include <QCache>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +38,35 @@ QFont fuenteDe(const QFont& base, int px, int peso, bool italica = false) {
 QColor conAlfa(QColor c, double alfa) {
     c.setAlphaF(alfa);
     return c;
+}
+
+// A photo cut round at the size of its disc, made once for that size: a paint copies it.
+// Scaling the photo through a round clip at every paint made Qt hand the scaling to its
+// thread pool and wait for it, once a row, at every change of the list.
+QPixmap fotoRedonda(const QPixmap& foto, const QSize& lado, double proporcion, QPainter::RenderHints marcas) {
+    static QCache<QString, QPixmap> hechas(64);
+    const QString clave = QStringLiteral("%1 %2x%3 %4 %5")
+                              .arg(foto.cacheKey())
+                              .arg(lado.width())
+                              .arg(lado.height())
+                              .arg(proporcion)
+                              .arg(static_cast<int>(marcas));
+    if (const QPixmap* hecha = hechas.object(clave)) return *hecha;
+    QImage lienzo(lado * proporcion, QImage::Format_ARGB32_Premultiplied);
+    lienzo.setDevicePixelRatio(proporcion);
+    lienzo.fill(Qt::transparent);
+    {
+        QPainter q(&lienzo);
+        q.setRenderHints(marcas);
+        QPainterPath circulo;
+        circulo.addEllipse(QRectF(QPointF(), QSizeF(lado)));
+        q.setClipPath(circulo);
+        q.drawPixmap(QRect(QPoint(), lado), foto);
+    }
+    auto* hecha = new QPixmap(QPixmap::fromImage(std::move(lienzo)));
+    const QPixmap r = *hecha;
+    hechas.insert(clave, hecha);
+    return r;
 }
 
 // The icon before a preview of a kind of message; none for text.
@@ -161,7 +194,13 @@ void HoverChatListItem::pintarAvatar(QPainter* p, const QStyleOptionViewItem& op
     }
     const QPixmap foto = chat.avatarUrl && !chat.avatarUrl->isEmpty() && fotos_ ? fotos_(*chat.avatarUrl) : QPixmap();
     const QRect disco = extras.availabilityColor && !chat.isGroup ? caja.adjusted(3, 3, -3, -3) : caja;
-    if (!foto.isNull()) {
+    const QTransform& t = p->worldTransform();
+    const bool desplazada = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+                            t.dy() == std::round(t.dy());
+    const double proporcion = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    if (!foto.isNull() && desplazada) {
+        p->drawPixmap(disco.topLeft(), fotoRedonda(foto, disco.size(), proporcion, p->renderHints()));
+    } else if (!foto.isNull()) {
         QPainterPath circulo;
         circulo.addEllipse(QRectF(disco));
         p->save();
