@@ -3,7 +3,7 @@
 
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
-#include "features/workspace/presentation/widgets/feed/relleno_en_bandas.h"
+#include "core/ui/relleno_en_bandas.h"
 
 #include "controller_fixture.h"
 #include "support/hilos_del_conjunto.h"
@@ -78,6 +78,29 @@ TEST(RellenoEnBandas, PintaLoMismoQueUnSoloRellenoSinPasarPorElConjuntoDeHilos) 
             p.setClipRect(QRect(0, 0, 400, 400));
             preparar(p, k);
             dibujarEnBandas(p, forma(k));
+        }
+        EXPECT_EQ(hilosDelConjunto(), 0) << "a fill went to the thread pool";
+        EXPECT_EQ(opaca(enBandas), opaca(deUnaVez));
+    }
+}
+
+TEST(RellenoEnBandas, UnDibujoCualquieraSeCortaIgual) {
+    // A list row's ground: a rounded box drawn by the painter's own call, band by band.
+    for (const double proporcion : {1.0, 2.0}) {
+        SCOPED_TRACE(proporcion);
+        const Caso k{"", {}, 0, QColor(120, 120, 120, 150), Qt::NoPen, proporcion, {0, 0.5}};
+        const QRectF caja(8, 3.5, 340, 66);
+        QImage deUnaVez = lienzo(k), enBandas = lienzo(k);
+        {
+            QPainter p(&deUnaVez);
+            preparar(p, k);
+            p.drawRoundedRect(caja, 12, 12);
+        }
+        soltarElConjunto();
+        {
+            QPainter p(&enBandas);
+            preparar(p, k);
+            dibujarEnBandas(p, caja, [&] { p.drawRoundedRect(caja, 12, 12); });
         }
         EXPECT_EQ(hilosDelConjunto(), 0) << "a fill went to the thread pool";
         EXPECT_EQ(opaca(enBandas), opaca(deUnaVez));

@@ -236,6 +236,31 @@ TEST(FilaDeChat, ElAvatarDeUnGrupoSigueAlColorDeSuEquipo) {
     }
 }
 
+// The selected row's translucent ground is filled without Qt's thread pool.
+TEST(FilaDeChat, LaFilaElegidaSePintaSinElConjuntoDeHilos) {
+    Chat chat;
+    chat.id = QStringLiteral("d");
+    chat.name = QStringLiteral("Lucía");
+    HoverChatListItem fila([](const Chat&) { return ExtrasDeFila{.isSelected = true}; },
+                           [](const QString&) { return QPixmap(); });
+    QStandardItemModel modelo;
+    auto* item = new QStandardItem;
+    item->setData(QVariant::fromValue(std::make_shared<const Chat>(chat)), ModeloDeListaDeChats::kRolChat);
+    modelo.appendRow(item);
+    QStyleOptionViewItem opcion;
+    opcion.rect = QRect(0, 0, 360, HoverChatListItem::kAltoDeFila);
+    QImage imagen(opcion.rect.size(), QImage::Format_RGB32);
+    imagen.fill(Qt::white);
+    soltarElConjunto();
+    {
+        QPainter p(&imagen);
+        fila.paint(&p, opcion, modelo.index(0, 0));
+    }
+    EXPECT_EQ(hilosDelConjunto(), 0) << "the row's ground was filled in the thread pool";
+    const QRect fondo = geometriaDeFila(imagen.width()).fondo;
+    EXPECT_NE(imagen.pixelColor(fondo.left() + 20, fondo.top() + 4), QColor(Qt::white)) << "no ground painted";
+}
+
 // A row's photo is scaled and cut round once for its disc; the next paints copy it, with no
 // scaling handed to Qt's thread pool, and show what the scaling through a round clip shows.
 TEST(FilaDeChat, LaFotoRedondaSeHaceUnaVezYSePintaIgual) {

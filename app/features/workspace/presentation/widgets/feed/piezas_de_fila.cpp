@@ -3,7 +3,6 @@
 #include "features/workspace/domain/models/cita_de_mensaje.h"
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/ranura_de_envio.h"
-#include "features/workspace/presentation/widgets/feed/relleno_en_bandas.h"
 
 #include "core/net/api_config.h"
 #include "core/ui/colores/color_de_equipo.h"
@@ -12,6 +11,7 @@
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/iconos/icono.h"
+#include "core/ui/relleno_en_bandas.h"
 #include "core/ui/vistas/flor_destacado.h"
 #include "core/clock.h"
 #include "features/workspace/domain/models/ubicacion_de_tarea.h"

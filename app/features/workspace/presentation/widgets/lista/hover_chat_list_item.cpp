@@ -5,6 +5,7 @@
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/iconos/icono.h"
+#include "core/ui/relleno_en_bandas.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/text_helpers.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -150,7 +151,9 @@ void HoverChatListItem::paint(QPainter* p, const QStyleOptionViewItem& option, c
     if (fondo.alpha() > 0) {
         p->setPen(Qt::NoPen);
         p->setBrush(fondo);
-        p->drawRoundedRect(g.fondo.translated(o), 12, 12);
+        // The selected row's ground is translucent and as tall as the row.
+        const QRect caja = g.fondo.translated(o);
+        dibujarEnBandas(*p, QRectF(caja), [&] { p->drawRoundedRect(caja, 12, 12); });
     }
     if (option.state & QStyle::State_HasFocus && option.widget && option.widget->hasFocus()) {
         p->setPen(QPen(c.acento, 2));

@@ -8,8 +8,11 @@
 // Every pixel lies in one band and takes the coverage of the whole shape: the result is the
 // one a single draw gives.
 
+#include <functional>
+
 class QPainter;
 class QPainterPath;
+class QRectF;
 
 namespace tolvan {
 
@@ -22,5 +25,9 @@ inline constexpr int kFilasPorBanda = 8;
 // whose device has a fractional pixel ratio (band edges would not fall on whole device rows)
 // is drawn at once.
 void dibujarEnBandas(QPainter& p, const QPainterPath& camino);
+
+// The same for any drawing with the painter's pen and brush: `dibujar` runs once a band, each
+// time clipped to it; `zona` (painter coordinates, without the pen's width) holds what it draws.
+void dibujarEnBandas(QPainter& p, const QRectF& zona, const std::function<void()>& dibujar);
 
 }  // namespace tolvan

@@ -1,8 +1,10 @@
-#include "features/workspace/presentation/widgets/feed/relleno_en_bandas.h"
+#include "core/ui/relleno_en_bandas.h"
 
+#include <QBrush>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRect>
 #include <QRectF>
 #include <QTransform>
@@ -22,24 +24,24 @@ bool seMezcla(const QPainter& p) {
 
 }  // namespace
 
-void dibujarEnBandas(QPainter& p, const QPainterPath& camino) {
+void dibujarEnBandas(QPainter& p, const QRectF& zona, const std::function<void()>& dibujar) {
     const double proporcion = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QTransform mundo = p.worldTransform();
     const bool sinVista = !p.viewTransformEnabled() || p.window() == p.viewport();
     if (!seMezcla(p) || !sinVista || mundo.type() > QTransform::TxTranslate ||
         proporcion != std::round(proporcion) || proporcion < 1) {
-        p.drawPath(camino);
+        dibujar();
         return;
     }
     // In the painter's coordinates without its shift a whole unit is a whole number of
     // device rows, so bands cut there meet on row edges.
     const double trazo = p.pen().style() == Qt::NoPen ? 0 : std::max(1.0, p.pen().widthF());
-    const QRectF caja = mundo.mapRect(camino.controlPointRect()).adjusted(-trazo - 1, -trazo - 1, trazo + 1, trazo + 1);
+    const QRectF caja = mundo.mapRect(zona).adjusted(-trazo - 1, -trazo - 1, trazo + 1, trazo + 1);
     const int alto = std::max(1, kFilasPorBanda / static_cast<int>(proporcion));
     const int arriba = static_cast<int>(std::floor(caja.top()));
     const int abajo = static_cast<int>(std::ceil(caja.bottom()));
     if (abajo - arriba <= alto) {
-        p.drawPath(camino);
+        dibujar();
         return;
     }
     const int izquierda = static_cast<int>(std::floor(caja.left()));
@@ -49,9 +51,13 @@ void dibujarEnBandas(QPainter& p, const QPainterPath& camino) {
         p.setWorldTransform(QTransform());
         p.setClipRect(QRect(izquierda, y, ancho, alto), Qt::IntersectClip);
         p.setWorldTransform(mundo);
-        p.drawPath(camino);
+        dibujar();
         p.restore();
     }
+}
+
+void dibujarEnBandas(QPainter& p, const QPainterPath& camino) {
+    dibujarEnBandas(p, camino.controlPointRect(), [&] { p.drawPath(camino); });
 }
 
 }  // namespace tolvan
