@@ -2,6 +2,7 @@
 #include "core/ui/colores/fondo_de_chat.h"
 #include "core/ui/colores/relleno_de_encabezado.h"
 #include "core/ui/controles/avatar_svg.h"
+#include "core/ui/controles/foto_sobre_respaldo.h"
 #include "core/ui/controles/fuente_de_imagenes.h"
 #include "core/ui/controles/placa_redondeada.h"
 #include "core/ui/controles/user_avatar.h"
@@ -9,15 +10,20 @@
 #include "core/ui/deferred/carga_diferida.h"
 #include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "support/hilos_del_conjunto.h"
 #include "support/run_task.h"
 
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -442,6 +448,59 @@ TEST(UserAvatar, UnSvgSeDibujaConLaParteDiferida) {
         },
         5000));
     EXPECT_EQ(centroDe(avatar), QColor(0, 255, 0));
+}
+
+// The photo is scaled and cut round once for the widget's size; the next paints copy it, with
+// no scaling handed to Qt's thread pool, and show what scaling it through the clip shows.
+TEST(FotoSobreRespaldo, LaFotoRedondaSeHaceUnaVezYSePintaIgual) {
+    QImage grande(300, 400, QImage::Format_RGB32);
+    for (int y = 0; y < grande.height(); ++y)
+        for (int x = 0; x < grande.width(); ++x) grande.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    FuenteEnMemoria fuente;
+    fuente.yaEnMemoria[QStringLiteral("http://s/a.png")] = grande;
+    const QColor fondo(0x20, 0x30, 0x40);
+    FotoSobreRespaldo foto(&fuente, fondo);
+    foto.resize(48, 48);
+    foto.setFoto(QStringLiteral("http://s/a.png"), 48);
+    ASSERT_TRUE(foto.cargada());
+    const QColor detras(0xEE, 0xEE, 0xEE);
+    const auto pintar = [&] {
+        QImage imagen(foto.size(), QImage::Format_RGB32);
+        imagen.fill(detras);
+        foto.render(&imagen);
+        return imagen;
+    };
+    pintar();
+    test::soltarElConjunto();
+    ASSERT_EQ(test::hilosDelConjunto(), 0);
+    const QImage imagen = pintar();
+    EXPECT_EQ(test::hilosDelConjunto(), 0) << "the photo was scaled again, in the thread pool";
+    QImage directa(foto.size(), QImage::Format_RGB32);
+    directa.fill(detras);
+    {
+        QPainter p(&directa);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF area(0, 0, 48, 48);
+        QPainterPath circulo;
+        circulo.addEllipse(area);
+        p.setClipPath(circulo);
+        p.fillRect(area, fondo);
+        p.drawImage(area, grande, QRectF(0, 50, 300, 300));
+    }
+    int mayorDentro = 0, mayorEnElBorde = 0;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) {
+            const QRgb a = imagen.pixel(x, y), b = directa.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            const double r = std::hypot(x + 0.5 - 24, y + 0.5 - 24);
+            (r < 22 ? mayorDentro : mayorEnElBorde) = std::max(r < 22 ? mayorDentro : mayorEnElBorde, d);
+        }
+    EXPECT_EQ(mayorDentro, 0);
+    // Blending the cut photo rounds the edge's pixels once more: two steps of a channel at most.
+    EXPECT_LE(mayorEnElBorde, 2);
+    EXPECT_NE(imagen.pixelColor(24, 24), detras) << "no photo painted";
 }
 
 }  // namespace

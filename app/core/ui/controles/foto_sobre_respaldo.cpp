@@ -3,9 +3,14 @@
 #include "core/ui/controles/fuente_de_imagenes.h"
 #include "core/ui/theme/tolvan_colors.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
+#include <QString>
+
+#include <algorithm>
 
 namespace tolvan {
 
@@ -82,21 +87,41 @@ void FotoSobreRespaldo::poner(bool cargada) {
 
 void FotoSobreRespaldo::paintEvent(QPaintEvent*) {
     if (!cargada_ || imagen_.isNull()) return;
+    const QColor fondo = fondo_.value_or(TolvanColorsX::colors(this).superficieAlta);
+    const double proporcion = devicePixelRatioF();
+    // Scaling the photo through a round clip at every paint made Qt hand the scaling to its
+    // thread pool and wait for it; the cut photo is made once for what it shows.
+    const QString clave = QStringLiteral("%1x%2 %3 %4 %5")
+                              .arg(width())
+                              .arg(height())
+                              .arg(proporcion)
+                              .arg(fondo.rgba())
+                              .arg(imagen_.cacheKey());
+    if (clave != claveDelCirculo_) {
+        QImage lienzo(size() * proporcion, QImage::Format_ARGB32_Premultiplied);
+        lienzo.setDevicePixelRatio(proporcion);
+        lienzo.fill(Qt::transparent);
+        QPainter q(&lienzo);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF area = QRectF(rect());
+        QPainterPath circulo;
+        circulo.addEllipse(area);
+        q.setClipPath(circulo);
+        q.fillRect(area, fondo);
+        // Cover the circle, cropping the longer side.
+        const QSizeF fuente = imagen_.size();
+        const double escala = std::max(area.width() / fuente.width(), area.height() / fuente.height());
+        const QSizeF tam(area.width() / escala, area.height() / escala);
+        const QRectF origen((fuente.width() - tam.width()) / 2, (fuente.height() - tam.height()) / 2, tam.width(),
+                            tam.height());
+        q.drawImage(area, imagen_, origen);
+        q.end();
+        circulo_ = QPixmap::fromImage(std::move(lienzo));
+        claveDelCirculo_ = clave;
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF area = QRectF(rect());
-    QPainterPath circulo;
-    circulo.addEllipse(area);
-    p.setClipPath(circulo);
-    p.fillRect(area, fondo_.value_or(TolvanColorsX::colors(this).superficieAlta));
-    // Cover the circle, cropping the longer side.
-    const QSizeF fuente = imagen_.size();
-    const double escala = std::max(area.width() / fuente.width(), area.height() / fuente.height());
-    const QSizeF tam(area.width() / escala, area.height() / escala);
-    const QRectF origen((fuente.width() - tam.width()) / 2, (fuente.height() - tam.height()) / 2, tam.width(),
-                        tam.height());
-    p.drawImage(area, imagen_, origen);
+    p.drawPixmap(0, 0, circulo_);
 }
 
 }  // namespace tolvan

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -45,6 +46,10 @@ private:
     QString url_;
     int lado_ = 0;
     QImage imagen_;
+    // The photo scaled and cut round at the widget's size, for `claveDelCirculo_` (size, pixel
+    // ratio, ground and photo): a paint copies it.
+    QPixmap circulo_;
+    QString claveDelCirculo_;
     bool cargada_ = false;
     uint64_t generacion_ = 0;
 };
