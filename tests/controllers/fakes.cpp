@@ -87,6 +87,11 @@ QCoro::Task<void> ServidorFalso::pedirDeLista(std::string op, QString id, Json b
     if (fallarSinApi.count(op)) throw std::runtime_error("respuesta rota");
 }
 
+QCoro::Task<JsonList> ServidorFalso::enlacesFalsos(QString chatId) {
+    if (auto it = compuertasDeEnlaces.find(chatId); it != compuertasDeEnlaces.end()) co_await it->second;
+    co_return enlaces[chatId];
+}
+
 QCoro::Task<QString> ServidorFalso::subirFalso(QString fileName, AlAvanzar alAvanzar,
                                               std::shared_ptr<CorteDeSubida> corte) {
     if (compuertaDeSubidas) co_await *compuertaDeSubidas;

@@ -92,6 +92,10 @@ public:
     JsonList contactos;
     // Messages per chat, oldest first; fetchMessages answers those newer than `after`.
     std::map<QString, JsonList> mensajes;
+    // The access links answered per chat; a chat with a gate here answers once it opens.
+    std::map<QString, JsonList> enlaces;
+    std::map<QString, Compuerta> compuertasDeEnlaces;
+    QCoro::Task<JsonList> enlacesFalsos(QString chatId);
     JsonList filtros;
     std::optional<QStringList> ordenDeLaBarra;
     std::vector<AvailabilityPerson> personas;

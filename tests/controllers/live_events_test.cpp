@@ -602,6 +602,21 @@ TEST_F(ControladorTest, LinkPresenceOnlyTouchesTheActiveChat) {
     EXPECT_EQ(servidor->de("fetchChatLinks").back().chatId, "a");
 }
 
+TEST_F(ControladorTest, AChatsLinksThatComeBackLateStayOffTheChatOpenedSince) {
+    conChats({Json{{"id", "a"}}, Json{{"id", "b"}}});
+    servidor->enlaces["a"] = {Json{{"id", "ka"}}};
+    servidor->enlaces["b"] = {Json{{"id", "kb"}}};
+    servidor->compuertasDeEnlaces["a"];
+    servidor->compuertasDeEnlaces["b"];
+    c->openChat("a");
+    c->openChat("b");
+    servidor->compuertasDeEnlaces["b"].abrir();
+    ASSERT_EQ(c->enlacesDelChat(), (JsonList{Json{{"id", "kb"}}}));
+    // The answer for the chat left behind arrives last: it is not the open chat's list.
+    servidor->compuertasDeEnlaces["a"].abrir();
+    EXPECT_EQ(c->enlacesDelChat(), (JsonList{Json{{"id", "kb"}}}));
+}
+
 TEST_F(ControladorTest, BurstOfFramesReachesTheStoreAtTheEndOfTheTurnWithTheLastStates) {
     conChats({chatA(), chatB()});
     frame(nuevo("a", msg("x1", 400)));

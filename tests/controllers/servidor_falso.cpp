@@ -96,7 +96,7 @@ public:
 
     QCoro::Task<JsonList> fetchChatLinks(QString chatId) override {
         anotar("fetchChatLinks", chatId);
-        co_return JsonList{};
+        return enlacesFalsos(chatId);
     }
 
     QCoro::Task<JsonList> fetchChatFilters() override {

@@ -95,7 +95,8 @@ QCoro::Task<void> WorkspaceController::loadChatLinks() {
     const QString chatId = activeChatId_;
     try {
         JsonList enlaces = co_await servidor->fetchChatLinks(chatId);
-        if (vivo.expired() || disposed_) co_return;
+        // An answer for a chat left meanwhile is not the open chat's list.
+        if (vivo.expired() || disposed_ || chatId != activeChatId_) co_return;
         if (_igualProfundo(Json(enlaces), Json(chatAbierto_.enlaces()))) co_return;
         chatAbierto_.ponerEnlaces(std::move(enlaces));
         notifyListeners();
