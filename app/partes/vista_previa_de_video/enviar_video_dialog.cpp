@@ -101,6 +101,8 @@ EnviarVideoDialog::~EnviarVideoDialog() {
     if (_reproductor) disconnect(_reproductor.get(), nullptr, this, nullptr);
 }
 
+// Long: one straight build of the dialog: preview, trim strip, caption and buttons, top to bottom
+// in the order it shows.
 void EnviarVideoDialog::armar() {
     const TolvanColors c = TolvanColorsX::colors(this);
     cerrar_ = botonBlanco(this, "close", QStringLiteral("Cancelar"), "enviar-video-cerrar");

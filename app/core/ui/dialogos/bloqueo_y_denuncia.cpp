@@ -61,6 +61,7 @@ struct EstadoDeDenuncia {
     QString detalles;
 };
 
+// Long: one straight build of the report form, top to bottom in the order it shows.
 QWidget* contenidoDeDenuncia(QWidget* tarjeta, const QString& nombre, bool ofrecerBloqueo,
                              const std::shared_ptr<EstadoDeDenuncia>& estado) {
     const TolvanColors c = TolvanColorsX::colors(tarjeta);

@@ -122,6 +122,8 @@ QString CustomCalendarDialog::nombreDeMes(int mes) {
     return QString::fromUtf8(kMeses.at(static_cast<size_t>(mes - 1)));
 }
 
+// Long: one straight build of the dialog: the month header with its year field, the weekday
+// initials, the days grid and the buttons, top to bottom in the order it shows.
 CustomCalendarDialog::CustomCalendarDialog(const QDateTime& inicial, const QDate& hoy, QWidget* parent)
     : QWidget(parent),
       _selectedDate(inicial),

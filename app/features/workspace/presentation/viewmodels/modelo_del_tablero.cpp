@@ -357,6 +357,8 @@ bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEst
 }
 
 // Everything read again; the cards whose task did not change are kept.
+// Long: one pass over the chat's tasks that fills the cards, the columns and their order
+// together, as each needs what the others read.
 void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) {
     LecturaDelTablero& previo = l.previo;
     const std::shared_ptr<const FotoDelTablero> anteriorFoto = l.foto;

@@ -421,6 +421,7 @@ QWidget* ElegirChatsPage::construirBarra() {
     return barra;
 }
 
+// Long: one straight build of the page's body, top to bottom in the order it shows.
 QWidget* ElegirChatsPage::construirCuerpo() {
     const TolvanColors t = TolvanColorsX::colors(parentWidget());
     auto* cuerpo = new QWidget(estados_);

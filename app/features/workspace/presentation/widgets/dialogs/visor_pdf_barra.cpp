@@ -75,6 +75,7 @@ QToolButton* VisorPdfDialog::boton(const QString& ayuda, NombreDeIcono icono, co
     return b;
 }
 
+// Long: one straight build of the viewer's bar, control by control, in the order they show.
 void VisorPdfDialog::armarBarra() {
     vaciar(barra_);
     paginasVista_ = nullptr;

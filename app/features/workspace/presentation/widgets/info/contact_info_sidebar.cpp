@@ -74,6 +74,8 @@ void ContactInfoSidebar::resizeEvent(QResizeEvent* event) {
     cabecera_->setVisible(conCabecera_ && AppBreakpoints::isDesktop(this));
 }
 
+// Long: one straight build of the contact's panel: the profile block, the phone and this chat's
+// actions, top to bottom in the order it shows.
 void ContactInfoSidebar::reconstruir() {
     cabecera_->setVisible(conCabecera_ && AppBreakpoints::isDesktop(this));
     piezas::vaciar(cuerpo_);

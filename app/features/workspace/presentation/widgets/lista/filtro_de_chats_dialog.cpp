@@ -53,6 +53,8 @@ QPushButton* boton(const QString& texto, const QString& clave, const QString& es
 
 // ---- Create or edit a filter ----
 
+// Long: one straight build of the dialog: the name field, the contacts with their boxes and the
+// buttons, top to bottom in the order it shows.
 FiltroDeChatsDialog::FiltroDeChatsDialog(std::vector<ContactoDeFiltro> contactos, QString nombreInicial,
                                          QStringList idsIniciales, bool editando, QWidget* parent)
     : QWidget(parent), contactos_(std::move(contactos)), nombreValido_(nombreInicial) {

@@ -389,6 +389,8 @@ void EquipoDetalle::construirIntegrantes(QVBoxLayout* columna) {
     }
 }
 
+// Long: one straight build of the team's task block: its two tabs and the list, progress bar or
+// empty text under the chosen one, top to bottom in the order it shows.
 QWidget* EquipoDetalle::construirTareas() {
     const TolvanColors c = TolvanColorsX::colors(this);
     auto* bloque = new QWidget(this);

@@ -330,6 +330,8 @@ void _DesktopPeoplePanel::reconstruir() {
     malla_->setPersonas(preparacion_.personas);
 }
 
+// Long: one straight build of the own status card, made again only when what it shows changed, top
+// to bottom in the order it shows.
 void _DesktopPeoplePanel::rehacerMiEstado() {
     const MobileWorkspaceController& c = controller_;
     const std::optional<AvailabilityPerson> yo = c.me();

@@ -546,6 +546,8 @@ HistorialDeTrabajo::HistorialDeTrabajo(AccionesDelHistorial& acciones, QWidget* 
     reconstruir();
 }
 
+// Long: one straight build of the history box: its filter, its entries and the older-entries
+// button, top to bottom in the order it shows.
 void HistorialDeTrabajo::construir() {
     const TolvanColors c = TolvanColorsX::colors(parentWidget());
     setAttribute(Qt::WA_StyledBackground);

@@ -55,6 +55,8 @@ RegistrarTrabajo::RegistrarTrabajo(DestinoDelRegistro& destino, ElegidorDeAdjunt
     actualizar();
 }
 
+// Long: one straight build of the entry form: title, text, counter, attachments, progress and
+// buttons, top to bottom in the order it shows.
 void RegistrarTrabajo::construir() {
     const TolvanColors c = TolvanColorsX::colors(parentWidget());
     setAttribute(Qt::WA_StyledBackground);

@@ -205,6 +205,8 @@ double disponerUbicacion(DisposicionDeTarjeta& d, const TaskCardData& datos, con
     return y + alto;
 }
 
+// Long: the card's parts are placed one below the other in the order they show, each one's
+// place depending on those above it.
 DisposicionDeTarjeta disponer(const TaskCardData& datos, double ancho, const FuentesDeTarjeta& fuentes, bool conChip,
                               bool conTexto) {
     DisposicionDeTarjeta d;

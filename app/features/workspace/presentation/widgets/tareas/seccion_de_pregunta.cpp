@@ -101,6 +101,8 @@ QWidget* SeccionDePregunta::enlace(NombreDeIcono i, const QString& texto, const 
     return fila;
 }
 
+// Long: one straight build of the question box: its header, the answer or the field to give it, and
+// its buttons, top to bottom in the order it shows.
 void SeccionDePregunta::construir() {
     if (campo_) borrador_ = campo_->toPlainText();
     piezas::vaciar(col_);
