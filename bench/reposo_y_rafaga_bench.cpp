@@ -427,10 +427,10 @@ bool medirRafaga(const QString& ruta, DevServer& s) {
         porSegundo, segundos, static_cast<long long>(enviados), enLaRafaga.value("turnoMaximoMs", 0.0),
         enLaRafaga.value("turnosLargos", 0), vacio ? "vació lo recibido" : "NO vació lo recibido", segundosDeVaciado,
         alFinal.value("turnoMaximoMs", 0.0), alFinal.value("turnosLargos", 0));
-    // What each message that came costs the program: the growth of its resident memory over
-    // the messages it holds more than before the flood.
+    // What each message that came costs the program: the growth of its resident memory, once
+    // the flood is drained, over the messages it holds more than before it.
     const int nuevos = alFinal.value("mensajes", 0) - inicial.value("mensajes", 0);
-    const double crecimientoKiB = alFinal.value("rssPicoKiB", 0.0) - inicial.value("rssKiB", 0.0);
+    const double crecimientoKiB = alFinal.value("rssKiB", 0.0) - inicial.value("rssKiB", 0.0);
     std::printf(
         "  memoria residente: pico %.0f MiB (%.0f MiB antes de la ráfaga, %.0f MiB al final); %d mensajes en el chat "
         "(%.2f KiB por mensaje nuevo); CPU %.1f s\n",

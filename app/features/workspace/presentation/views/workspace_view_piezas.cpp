@@ -269,6 +269,8 @@ void WorkspaceView::reconstruir() {
     nivelMostrado_ = disposicion_ == Disposicion::angosta ? navegacion_->mobileLevel() : -1;
     if (volvio && isActiveWindow() && (!focoPrevio || focoPrevio == this || !focoPrevio->isVisible()))
         enfocarTrasVolver(navegacion_->mobileLevel());
+    // Following the current row is for the step back it was asked for, not for a later one.
+    seguirEnLaFilaActual_ = false;
     revisarPanoramico();
     Q_EMIT reconstruida();
 }

@@ -173,6 +173,8 @@ double NotaDeVoz::suavizado(double lineal) {
     return curva.valueForProgress(std::clamp(lineal, 0.0, 1.0));
 }
 
+// Long: the note's measures, its tap zones and its painting are made in one place so that a
+// zone never drifts from what is drawn under it.
 Parte NotaDeVoz::parte(const Entrada& e) {
     const double ancho = std::max(0.0, e.ancho);
     const double anchoDeOnda = std::max(0.0, ancho - 2 * kLado - 4);

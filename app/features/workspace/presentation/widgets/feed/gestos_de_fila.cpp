@@ -89,7 +89,6 @@ AccionesConMouse AccionesConMouse::de(const QRectF& burbuja, bool propio) {
 void AccionesConMouse::pintar(QPainter& p, const QColor& fondoDeBurbuja, const TolvanColors& c) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QPen tinta(c.textoSecundario, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (conOpciones) {
         // Options: a rounded box in the bubble's colour with a chevron.
         p.setPen(Qt::NoPen);
@@ -98,20 +97,8 @@ void AccionesConMouse::pintar(QPainter& p, const QColor& fondoDeBurbuja, const T
         pintarIcono(p, "keyboard_arrow_down", QRectF(opciones.center() - QPointF(9, 9), QSizeF(18, 18)),
                     c.textoSecundario);
     }
-    if (!conReaccion) {
-        p.restore();
-        return;
-    }
-    // React: a face with a small plus.
-    p.setPen(tinta);
-    const QPointF r = reaccionar.center();
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(r + QPointF(-1, 1), 7, 7);
-    p.drawPoint(r + QPointF(-3.5, -1));
-    p.drawPoint(r + QPointF(1.5, -1));
-    p.drawArc(QRectF(r + QPointF(-5, -1), QSizeF(8, 6)), 200 * 16, 140 * 16);
-    p.drawLine(r + QPointF(7, -8), r + QPointF(7, -4));
-    p.drawLine(r + QPointF(5, -6), r + QPointF(9, -6));
+    if (conReaccion)
+        pintarIcono(p, "add_reaction", QRectF(reaccionar.center() - QPointF(9, 9), QSizeF(18, 18)), c.textoSecundario);
     p.restore();
 }
 

@@ -342,7 +342,9 @@ bool pintarCuadroDibujado(QPainter& p, FotosDelFeed& fotos, const FotosDelFeed::
     const QImage dibujado = fotos.animados().enPantalla(
         fuente.pedido->clave, cuadro, {enDispositivo.size(), enDispositivo.topLeft() - entero, escala});
     if (dibujado.isNull()) return false;
-    p.drawImage(p.transform().inverted().map(entero / escala), dibujado);
+    // Back through the device transform, which holds the offset of a widget painted into its
+    // window's backing store as well as the pixel ratio.
+    p.drawImage(p.deviceTransform().inverted().map(entero), dibujado);
     return true;
 }
 }  // namespace

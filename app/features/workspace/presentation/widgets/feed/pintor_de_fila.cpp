@@ -350,6 +350,8 @@ bool rellenarDentroDeCaja(QPainter& p, const QRectF& caja, double radio, double 
     return true;
 }
 
+// Long: one pass for a row of any form (a fallback, a block of notices, a notice, a bubble with
+// its quote, content and outline), each part placed in the room the ones before it left.
 std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vector<MensajeDelFeed>& mensajes, int p,
                                                                 const ReglasDelFeed::Fila& fila, double ancho,
                                                                 const ContextoDeFila& ctx) {
