@@ -369,6 +369,20 @@ TEST_F(VozTest, ReopeningTheSameChatKeepsTheChainGoing) {
     EXPECT_EQ(c->playingChatAudioIndex(), 1);
 }
 
+TEST_F(VozTest, AnOlderMessageArrivingWhileANotePlaysLeavesTheNotePlayingAndPaused) {
+    crearConVoz();
+    REQUIERE_OPCIONES_DE_VOZ();
+    abrirCon("a", {msg("t", 100), nota("n1", 200), nota("n2", 300)});
+    c->seekChatAudio(1, 0.3, 10);  // n1: remembered, not playing
+    c->playChatAudio(2, 10);
+    canal->recibir(QStringLiteral(
+        R"({"type":"message.new","chatId":"a","payload":{"id":"x","type":"user","text":"antes","createdAtMs":150}})"));
+    ASSERT_EQ(idsDe("a"), (std::vector<std::string>{"t", "x", "n1", "n2"}));
+    EXPECT_EQ(c->playingChatAudioIndex(), 3);
+    EXPECT_EQ(c->loadingChatAudioIndex(), 3);
+    EXPECT_EQ(c->audioEnPausaIndex(), 2);
+}
+
 TEST_F(VozTest, WithoutAPlayerANotePlaysOnTheSimulatedClockAndStopsAtItsLength) {
     crearConVoz(true, false);
     abrirCon("a", {nota("n1", 3)});

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tolvan {
@@ -39,6 +40,11 @@ protected:
         return mensajes[static_cast<size_t>(index)];
     }
     Json mensajesActivos() const override { return mensajes; }
+    std::optional<int> posicionDeMensaje(const QString& id) const override {
+        for (size_t i = 0; i < mensajes.size(); ++i)
+            if (mensajes[i].value("id", "") == id.toStdString()) return static_cast<int>(i);
+        return std::nullopt;
+    }
     bool chatCerrado() const override { return cerrado; }
     bool conReproductor() const override { return conServidor; }
     bool descartado() const override { return false; }
@@ -196,6 +202,63 @@ TEST_F(ReproduccionTest, NoteHandedToTheSystemPlayerStopsInlinePlayback) {
     EXPECT_EQ(reproduccion->playingChatAudioIndex(), std::nullopt);
     EXPECT_GE(audio.detenciones, 1);
 }
+
+// ---- Changes of the list while a note plays ----
+
+struct CasoDeLista {
+    const char* nombre;
+    // Changes the chat's list [t, a, b, c].
+    void (*cambiar)(Json& mensajes);
+    // Where "a" and "b" are afterwards.
+    int a;
+    int b;
+};
+
+Json texto(const char* id) { return Json{{"id", id}, {"type", "text"}, {"text", "hola"}}; }
+
+class CambioDeLista : public ReproduccionTest, public ::testing::WithParamInterface<CasoDeLista> {};
+
+TEST_P(CambioDeLista, PlayingLoadingAndPausedNotesFollowTheirMessages) {
+    mensajes = Json::array({texto("t"), nota("a", 10), nota("b", 10), nota("c", 10)});
+    audio.duracionMs = 10'000;
+    reproduccion->seekChatAudio(1, 0.3, 10);  // "a": remembered, not playing
+    reproduccion->playChatAudio(2, 10);       // "b": loading in the player
+    ASSERT_EQ(reproduccion->loadingChatAudioIndex(), 2);
+
+    GetParam().cambiar(mensajes);
+    const int a = GetParam().a;
+    const int b = GetParam().b;
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), b);
+    EXPECT_EQ(reproduccion->loadingChatAudioIndex(), b);
+    EXPECT_EQ(reproduccion->audioEnPausaIndex(), a);
+
+    // The playing note is sought at its new place, not remembered as a paused one.
+    audio.estados.add(EstadoDelReproductor::listo);
+    reproduccion->seekChatAudio(b, 0.5, 10);
+    EXPECT_EQ(audio.saltos, std::vector<int64_t>{5000});
+    EXPECT_EQ(reproduccion->audioEnPausaIndex(), a);
+    // A pause remembers the note where it is now, and a play there resumes it.
+    audio.posiciones.add(5000);
+    reproduccion->pauseChatAudio();
+    EXPECT_EQ(reproduccion->audioEnPausaIndex(), b);
+    reproduccion->playChatAudio(b, 10);
+    EXPECT_EQ(audio.reproducidas.back().desde, 0.5);
+    EXPECT_EQ(audio.reproducidas.back().url, QStringLiteral("https://api.test/uploads/b.m4a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reproduccion, CambioDeLista,
+    ::testing::Values(
+        CasoDeLista{"AnOlderMessageArrives",
+                    [](Json& m) { m.insert(m.begin() + 1, texto("x")); }, 2, 3},
+        CasoDeLista{"OlderHistoryLoadsAtTheTop",
+                    [](Json& m) {
+                        for (const char* id : {"h3", "h2", "h1"}) m.insert(m.begin(), texto(id));
+                    },
+                    4, 5},
+        CasoDeLista{"AnEarlierMessageIsRemoved", [](Json& m) { m.erase(m.begin()); }, 0, 1},
+        CasoDeLista{"ANewerMessageArrives", [](Json& m) { m.push_back(texto("n")); }, 1, 2}),
+    [](const ::testing::TestParamInfo<CasoDeLista>& i) { return std::string(i.param.nombre); });
 
 }  // namespace
 }  // namespace tolvan

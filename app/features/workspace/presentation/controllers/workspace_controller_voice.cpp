@@ -47,6 +47,7 @@ public:
     bool chatCerrado() const override { return c_.chatCerrado_; }
     std::optional<Json> mensajeActivo(int index) const override;
     Json mensajesActivos() const override;
+    std::optional<int> posicionDeMensaje(const QString& id) const override;
     void agrupar(const std::function<void()>& cambio) override { c_.agrupar(cambio); }
     void avisarAudio() override { c_.avisoDeAudio.avisar(); }
     void alFallarGrabacion(const QString& texto) override { Q_EMIT c_.alFallarGrabacion(texto); }
@@ -99,6 +100,14 @@ std::optional<Json> WorkspaceController::EnlaceDeVoz::mensajeActivo(int index) c
 Json WorkspaceController::EnlaceDeVoz::mensajesActivos() const {
     const CronologiaDelChat* mensajes = c_.mensajesDelChatActivo();
     return mensajes ? mensajes->comoLista() : Json::array();
+}
+
+std::optional<int> WorkspaceController::EnlaceDeVoz::posicionDeMensaje(const QString& id) const {
+    const CronologiaDelChat* mensajes = c_.mensajesDelChatActivo();
+    if (!mensajes || id.isEmpty()) return std::nullopt;
+    const std::optional<size_t> posicion = mensajes->posicionDe(id.toStdString());
+    if (!posicion) return std::nullopt;
+    return static_cast<int>(*posicion);
 }
 
 QCoro::Task<void> WorkspaceController::EnlaceDeVoz::enviarNotaGrabada(QString chatId, NotaGrabada nota,

@@ -25,6 +25,8 @@ public:
     virtual std::optional<Json> mensajeActivo(int index) const = 0;
     // The active chat's message list; an empty array when it has none.
     virtual Json mensajesActivos() const = 0;
+    // The position in the active chat's list of the first message with that text id.
+    virtual std::optional<int> posicionDeMensaje(const QString& id) const = 0;
     // Runs `cambio` with notifications batched: one at most at its end.
     virtual void agrupar(const std::function<void()>& cambio) = 0;
     // The fine audio signal: every playback position change.

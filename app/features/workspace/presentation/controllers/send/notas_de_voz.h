@@ -119,6 +119,9 @@ private:
     void alFallarGrabacion(const QString& texto) override;
     std::optional<Json> mensajeActivo(int index) const override;
     Json mensajesActivos() const override;
+    std::optional<int> posicionDeMensaje(const QString& id) const override {
+        return anfitrion_.posicionDeMensaje(id);
+    }
     bool chatCerrado() const override { return anfitrion_.chatCerrado(); }
     bool conReproductor() const override;
     std::optional<QString> direccionDeMedio(const QString& path) const override;

@@ -52,8 +52,19 @@ void ReproduccionDeNotas::cancelarSeguimiento() {
     subEstado_.cancel();
 }
 
+std::optional<int> ReproduccionDeNotas::posicionActual(std::optional<int> guardada, const QString& id) const {
+    if (!guardada || id.isEmpty()) return guardada;
+    const std::optional<int> ahora = anfitrion_.posicionDeMensaje(id);
+    return ahora ? ahora : guardada;
+}
+
+QString ReproduccionDeNotas::idEn(int index) const {
+    const std::optional<Json> mensaje = anfitrion_.mensajeActivo(index);
+    return textoDelMapaDeNota(mensaje ? &*mensaje : nullptr, "id").value_or(QString());
+}
+
 std::optional<int> ReproduccionDeNotas::audioEnPausaIndex() const {
-    if (notaEnPausa_ && chatDeNotaEnPausa_ == chatActivo()) return notaEnPausa_;
+    if (notaEnPausa_ && chatDeNotaEnPausa_ == chatActivo()) return posicionActual(notaEnPausa_, idEnPausa_);
     return std::nullopt;
 }
 
@@ -69,6 +80,7 @@ void ReproduccionDeNotas::playChatAudio(int index, int seconds) {
         direccion = anfitrion_.direccionDeMedio(*media);
     if (direccion && direccion->isEmpty()) direccion.reset();
     const std::optional<QString> localPath = textoDelMapaDeNota(nota, "localPath");
+    QString id = textoDelMapaDeNota(nota, "id").value_or(QString());
 
     cadena_.empezo(chatActivo(), nota);
 
@@ -76,8 +88,10 @@ void ReproduccionDeNotas::playChatAudio(int index, int seconds) {
     if (audioEnPausaIndex() == index) {
         desde = fraccionEnPausa_;
         notaEnPausa_.reset();
+        idEnPausa_.clear();
     }
     playing_ = index;
+    idSonando_ = std::move(id);
     duracionDeNota_ = seconds;
     segundos_ = static_cast<int>(std::floor(seconds * desde));
     progreso_ = desde;
@@ -156,7 +170,10 @@ void ReproduccionDeNotas::alCambiarEstado(EstadoDelReproductor estado) {
 void ReproduccionDeNotas::seguirCadena(PasoDeCadena paso) {
     auto mensajes = [this]() -> Json { return anfitrion_.mensajesActivos(); };
     auto tocar = [this](int index, const PasoDeCadena& p) {
-        if (audioEnPausaIndex() == index) notaEnPausa_.reset();
+        if (audioEnPausaIndex() == index) {
+            notaEnPausa_.reset();
+            idEnPausa_.clear();
+        }
         playChatAudio(index, p.duracion());
         if (const auto id = p.id()) anfitrion_.alEncadenarNota(*id);
     };
@@ -177,6 +194,7 @@ void ReproduccionDeNotas::stopChatAudio() {
     }
     playing_.reset();
     loading_.reset();
+    idSonando_.clear();
     segundos_ = 0;
     progreso_ = 0;
     if (descartado()) return;
@@ -187,7 +205,8 @@ void ReproduccionDeNotas::pauseChatAudio() {
     cadena_.cortar();
     relojSimulado_.cancel();
     if (playing_) {
-        notaEnPausa_ = playing_;
+        notaEnPausa_ = playingChatAudioIndex();
+        idEnPausa_ = idSonando_;
         chatDeNotaEnPausa_ = chatActivo();
         if (enReproductor_)
             fraccionEnPausa_ = progreso_;
@@ -198,13 +217,15 @@ void ReproduccionDeNotas::pauseChatAudio() {
     Q_UNUSED(pausa);
     playing_.reset();
     loading_.reset();
+    idSonando_.clear();
     notificar();
 }
 
 void ReproduccionDeNotas::seekChatAudio(int index, double fraction, int noteSeconds) {
     const double f = acotar(fraction);
-    if (playing_ != index) {
+    if (playingChatAudioIndex() != index) {
         notaEnPausa_ = index;
+        idEnPausa_ = idEn(index);
         chatDeNotaEnPausa_ = chatActivo();
         fraccionEnPausa_ = f;
         notificar();
@@ -242,7 +263,8 @@ void ReproduccionDeNotas::_retrocederNota(int64_t ms) {
     const auto largo = audio_.duration();
     if (!largo || *largo <= 0) return;
     const int64_t destino = std::clamp<int64_t>(audio_.position() - ms, 0, *largo);
-    seekChatAudio(*playing_, static_cast<double>(destino) / static_cast<double>(*largo), duracionDeNota_);
+    seekChatAudio(*playingChatAudioIndex(), static_cast<double>(destino) / static_cast<double>(*largo),
+                  duracionDeNota_);
 }
 
 void ReproduccionDeNotas::cerrar() {

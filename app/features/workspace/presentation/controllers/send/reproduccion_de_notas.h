@@ -22,7 +22,9 @@ enum class EstadoDelReproductor;
 
 // The inline playback of voice notes in the open chat: which note plays or loads, its
 // position in seconds and as a fraction, the paused note, and the chain to the next note.
-// Indices are positions in the active chat's message list. A note with a media address
+// Indices are positions in the active chat's message list; the playing and the paused note
+// are also remembered by their id, so that their positions follow them when messages are
+// inserted or removed before them. A note with a media address
 // (and a server) plays through the audio service; any other note plays on a simulated 1 s
 // clock up to its given length.
 class ReproduccionDeNotas {
@@ -36,6 +38,8 @@ public:
         virtual std::optional<Json> mensajeActivo(int index) const = 0;
         // The active chat's message list; an empty array when it has none.
         virtual Json mensajesActivos() const = 0;
+        // The position in the active chat's list of the first message with that text id.
+        virtual std::optional<int> posicionDeMensaje(const QString& id) const = 0;
         virtual bool chatCerrado() const = 0;
         // Whether a note with a media address plays through the player (else every note
         // plays on the simulated clock, as in demo mode).
@@ -69,8 +73,8 @@ public:
     // A chat was opened: the chain stops when its note belongs to another chat.
     void cambioDeChat(const QString& chatId) { cadena_.cambioDeChat(chatId); }
 
-    std::optional<int> playingChatAudioIndex() const { return playing_; }
-    std::optional<int> loadingChatAudioIndex() const { return loading_; }
+    std::optional<int> playingChatAudioIndex() const { return posicionActual(playing_, idSonando_); }
+    std::optional<int> loadingChatAudioIndex() const { return posicionActual(loading_, idSonando_); }
     int chatPlaybackSeconds() const { return segundos_; }
     double chatPlaybackProgress() const { return progreso_; }
     int duracionDeNota() const { return duracionDeNota_; }
@@ -90,6 +94,11 @@ private:
     void aplicarVelocidad();
     void seguirCadena(PasoDeCadena paso);
     void cancelarSeguimiento();
+    // Where the note remembered at `guardada` with that id is now: found by its id, or the
+    // remembered position when the note has no text id or the list no longer holds it.
+    std::optional<int> posicionActual(std::optional<int> guardada, const QString& id) const;
+    // The text id of the message at that position of the active chat; empty without one.
+    QString idEn(int index) const;
     QString chatActivo() const { return contexto_.chatActivoId(); }
     bool chatCerrado() const { return anfitrion_.chatCerrado(); }
     bool descartado() const { return cerrado_ || contexto_.descartado(); }
@@ -106,8 +115,10 @@ private:
     Anfitrion& anfitrion_;
     CadenaDeNotas cadena_;
 
+    // The loading note is always the playing one, so both follow idSonando_.
     std::optional<int> playing_;
     std::optional<int> loading_;
+    QString idSonando_;
     int segundos_ = 0;
     double progreso_ = 0;
     int duracionDeNota_ = 0;
@@ -118,6 +129,7 @@ private:
     Subscription subEstado_;
     Subscription subVelocidad_;
     std::optional<int> notaEnPausa_;
+    QString idEnPausa_;
     QString chatDeNotaEnPausa_;
     double fraccionEnPausa_ = 0;
     // Each start takes a new value, so that a late answer of an earlier start changes
