@@ -16,7 +16,7 @@
 #include "features/workspace/presentation/controllers/send/guardado_anticipado.h"
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
-#include "features/workspace/presentation/controllers/send/respuesta_en_curso.h"
+#include "features/workspace/presentation/controllers/send/objetivo_de_respuesta.h"
 #include "features/workspace/presentation/controllers/send/reloj_monotono.h"
 #include "features/workspace/presentation/controllers/send/verificacion_de_reenvios.h"
 
@@ -59,7 +59,7 @@ public:
     // Timers, frames waiting, running uploads ("cancelado por el usuario") and their progress.
     void cerrar();
 
-    RespuestaEnCurso respuesta;
+    ObjetivoDeRespuesta respuesta;
     ProgresoDeSubidas progreso;
     IdsTemporales ids;
     RelojMonotono reloj;

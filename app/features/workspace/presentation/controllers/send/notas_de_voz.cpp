@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "core/net/api_config.h"
 #include "features/multimedia/services/audio_service.h"
-#include "features/workspace/presentation/controllers/send/respuesta_en_curso.h"
+#include "features/workspace/presentation/controllers/send/objetivo_de_respuesta.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,7 +51,7 @@ private:
 // ---- Set-up and tear-down ----
 
 NotasDeVoz::NotasDeVoz(Clock& clock, bool conServidor, Servicios servicios, ContextoDelControlador& contexto,
-                       AnfitrionDeNotas& anfitrion, RespuestaEnCurso& respuesta)
+                       AnfitrionDeNotas& anfitrion, ObjetivoDeRespuesta& respuesta)
     : clock_(clock),
       conServidor_(conServidor),
       contexto_(contexto),

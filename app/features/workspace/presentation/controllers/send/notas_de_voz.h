@@ -19,7 +19,7 @@
 namespace tolvan {
 
 class AudioService;
-class RespuestaEnCurso;
+class ObjetivoDeRespuesta;
 class SonidoDeTransicion;
 class VelocidadDeAudio;
 
@@ -47,7 +47,7 @@ public:
     // only shown. A recorded note answers the composer's reply target `respuesta`, which
     // outlives the notes. Nothing records or plays before iniciar().
     NotasDeVoz(Clock& clock, bool conServidor, Servicios servicios, ContextoDelControlador& contexto,
-               AnfitrionDeNotas& anfitrion, RespuestaEnCurso& respuesta);
+               AnfitrionDeNotas& anfitrion, ObjetivoDeRespuesta& respuesta);
     ~NotasDeVoz() override;
     NotasDeVoz(const NotasDeVoz&) = delete;
     NotasDeVoz& operator=(const NotasDeVoz&) = delete;
@@ -138,7 +138,7 @@ private:
     const bool conServidor_;
     ContextoDelControlador& contexto_;
     AnfitrionDeNotas& anfitrion_;
-    RespuestaEnCurso& respuesta_;
+    ObjetivoDeRespuesta& respuesta_;
     std::shared_ptr<AudioService> audio_;
     // Stands in for the recorder (and the player) where there is none: in demo mode, and
     // without an audio service.

@@ -10,7 +10,7 @@
 
 namespace tolvan {
 
-class RespuestaEnCurso {
+class ObjetivoDeRespuesta {
 public:
     // The target as it was set, or nullptr.
     const Json* objetivo() const { return objetivo_.get(); }
