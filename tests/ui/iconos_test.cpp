@@ -190,6 +190,22 @@ TEST(IconoDibujo, AnIconTakesTheSlotOfTheThemeItIsShownWithAndFollowsItsChanges)
     EXPECT_LT(colorPintado(i, QIcon::Disabled).alpha(), 110) << "a disabled icon looks enabled";
 }
 
+TEST(IconoDibujo, APixmapAskedForAgainIsTheOneDrawnBeforeUntilItsSizeModeOrColourChange) {
+    QWidget ventana;
+    ventana.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::light()));
+    const QIcon i = icono("search", RanuraDeColor::texto, &ventana);
+    const qint64 primero = i.pixmap(QSize(24, 24)).cacheKey();
+    EXPECT_EQ(i.pixmap(QSize(24, 24)).cacheKey(), primero) << "the same icon was drawn again";
+    EXPECT_NE(i.pixmap(QSize(32, 32)).cacheKey(), primero);
+    EXPECT_NE(i.pixmap(QSize(24, 24), QIcon::Disabled).cacheKey(), primero);
+    EXPECT_EQ(i.pixmap(QSize(24, 24)).cacheKey(), primero) << "a few sizes and modes are kept at once";
+
+    ventana.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::dark()));
+    const QPixmap oscuro = i.pixmap(QSize(24, 24));
+    EXPECT_NE(oscuro.cacheKey(), primero) << "a theme change kept the old colour's pixmap";
+    EXPECT_EQ(colorPintado(i).rgb(), TolvanColors::dark().texto.rgb());
+}
+
 TEST(IconoDibujo, OnlyIconsOfTheSetReportTheirName) {
     const auto n = nombreDeIcono(icono("archive", Qt::red));
     ASSERT_TRUE(n.has_value());

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
 namespace tolvan {
 namespace detalle_de_iconos {
 
@@ -40,12 +42,23 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // A button asks for its icon's pixmap at every paint: the last few drawn are kept, by size,
+    // scale and the colour they were drawn in (so a theme change draws them again).
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QColor color = colorActual();
+        if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * kOpacidadDesactivado);
+        const QRgb rgba = color.rgba();
+        for (const Dibujado& d : dibujados_)
+            if (d.lado == size && d.escala == scale && d.color == rgba) return d.pixmap;
         QPixmap px(size * scale);
         px.fill(Qt::transparent);
         px.setDevicePixelRatio(scale);
-        QPainter p(&px);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        {
+            QPainter p(&px);
+            pintarIcono(p, nombre_, QRect(QPoint(0, 0), size), color);
+        }
+        if (dibujados_.size() == kDibujadosGuardados) dibujados_.erase(dibujados_.begin());
+        dibujados_.push_back({size, scale, rgba, px});
         return px;
     }
 
@@ -62,10 +75,19 @@ private:
         return colorDeRanura(TolvanColorsX::colors(tema_.data()), *ranura_);
     }
 
+    struct Dibujado {
+        QSize lado;
+        qreal escala;
+        QRgb color;
+        QPixmap pixmap;
+    };
+    static constexpr std::size_t kDibujadosGuardados = 4;
+
     NombreDeIcono nombre_;
     std::optional<RanuraDeColor> ranura_;
     QPointer<QWidget> tema_;
     QColor fijo_;
+    std::vector<Dibujado> dibujados_;
 };
 
 QString registrarFuente() {
