@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The tree checks of scripts/ (check-layers, check-file-length, check-view-boundary,
-check-exports) on small trees built here: each case plants a file and expects the check's exit code and the file it
+"""The tree checks of scripts/ (check-layers, check-file-length, check-type-names,
+check-view-boundary, check-exports) on small trees built here: each case plants a file and expects the check's exit code and the file it
 names."""
 import os
 import subprocess
@@ -79,6 +79,44 @@ class LargoTest(unittest.TestCase):
                 self.assertEqual(status, code, out)
                 if code:
                     self.assertIn("app/" + path, out)
+
+
+class NombresDeTiposTest(unittest.TestCase):
+    ONE = "namespace tolvan {\nstruct Respuesta {\n    int a;\n};\n}  // namespace tolvan\n"
+    CASES = [
+        # (what, files, exit code, the place named in the output or None)
+        ("one name in two headers of the library",
+         {"app/a/uno.h": ONE, "app/b/otro.h": "namespace tolvan {\ntemplate <typename T>\nstruct Respuesta final : B<T> {};\n}\n"},
+         1, "app/b/otro.h:3"),
+        ("a header and a source of the library", {"app/a/uno.h": ONE, "app/a/dos.cpp": "namespace tolvan { class Respuesta { }; }\n"},
+         1, "app/a/dos.cpp:1"),
+        ("the same name in another namespace",
+         {"app/a/uno.h": ONE, "app/b/otro.h": "namespace tolvan::detalle {\nstruct Respuesta {};\n}\n"}, 0, None),
+        ("in an unnamed namespace, a class or a function",
+         {"app/a/uno.h": ONE, "app/b/otro.cpp": "namespace tolvan {\nnamespace {\nstruct Respuesta {};\n}\n"
+                                                "class Vista {\n    struct Respuesta {};\n};\n"
+                                                "void f() { struct Respuesta {}; }\n}\n"}, 0, None),
+        ("in a comment or a string",
+         {"app/a/uno.h": ONE, "app/b/otro.h": "// struct Respuesta {\nnamespace tolvan {\n"
+                                              "const char* s = \"struct Respuesta {\";\n}\n"}, 0, None),
+        ("a member defined out of its class", {"app/a/uno.h": ONE, "app/a/uno.cpp": "namespace tolvan {\n"
+                                               "struct Respuesta::Parte {};\n}\n"}, 0, None),
+        ("the Windows and the Linux host", {"host/linux/v.cpp": "namespace tolvan { class HostWindow {}; }\n",
+                                            "host/win32/v.cpp": "namespace tolvan { class HostWindow {}; }\n"}, 0, None),
+        ("two test programs' doubles", {"tests/uno/f.cpp": "namespace tolvan::test { struct Doble {}; }\n",
+                                        "tests/dos/f.cpp": "namespace tolvan::test { struct Doble {}; }\n"}, 0, None),
+        ("a test double named as a type of the library",
+         {"app/a/uno.h": ONE, "tests/uno/f.cpp": "namespace tolvan {\nstruct Respuesta {};\n}\n"}, 1, "tests/uno/f.cpp:2"),
+    ]
+
+    def test_cases(self):
+        for what, files, code, named in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                plant(root, files)
+                status, out = run("check-type-names", root)
+                self.assertEqual(status, code, out)
+                if named:
+                    self.assertIn(named, out)
 
 
 class FronteraDeVistasTest(unittest.TestCase):
