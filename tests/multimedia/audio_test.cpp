@@ -12,11 +12,14 @@
 #include "support/run_task.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace tolvan::test {
 namespace {
@@ -285,6 +288,41 @@ TEST_F(AudioTest, TheQtPiecesFailQuietlyWithoutAudio) {
     SonidoDeTransicionQt sonido;
     sonido.parar();  // before any sound: nothing to stop
     EXPECT_NO_THROW(runTask(sonido.reproducir(), 8000));
+}
+
+// This process's threads: name and context switches so far, by thread id.
+std::map<QString, std::pair<QString, int64_t>> hilosDelProceso() {
+    std::map<QString, std::pair<QString, int64_t>> r;
+    const QString base = QStringLiteral("/proc/self/task/");
+    for (const QString& tid : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile nombre(base + tid + QStringLiteral("/comm"));
+        QFile estado(base + tid + QStringLiteral("/status"));
+        if (!nombre.open(QIODevice::ReadOnly) || !estado.open(QIODevice::ReadOnly)) continue;
+        int64_t cambios = 0;
+        for (const QByteArray& linea : estado.readAll().split('\n'))
+            if (linea.contains("ctxt_switches:")) cambios += linea.mid(linea.indexOf(':') + 1).trimmed().toLongLong();
+        r[tid] = {QString::fromUtf8(nombre.readAll().trimmed()), cambios};
+    }
+    return r;
+}
+
+// A port that records nothing leaves the input alone: no thread of it keeps running. (Qt's
+// capture pipeline plays as soon as it is made; an input attached to it keeps the microphone
+// open, or on a machine without one a live silent source waking about 43 times a second.)
+TEST_F(AudioTest, AQtPortThatRecordsNothingRunsNoInput) {
+    const auto antes = hilosDelProceso();
+    auto puertoQt = crearPuertoDeAudioQt();
+    waitUntil([] { return false; }, 800);  // the pipelines come up
+    const auto asentado = hilosDelProceso();
+    waitUntil([] { return false; }, 800);
+    QStringList despiertos;
+    for (const auto& [tid, hilo] : hilosDelProceso()) {
+        const auto previo = asentado.find(tid);
+        if (antes.count(tid) || previo == asentado.end()) continue;
+        if (hilo.second - previo->second.second > 4)
+            despiertos << hilo.first + QStringLiteral(" (%1)").arg(hilo.second - previo->second.second);
+    }
+    EXPECT_TRUE(despiertos.isEmpty()) << despiertos.join(u", ").toStdString();
 }
 
 TEST_F(AudioTest, TheLengthOfAnAudioFileInWholeSeconds) {

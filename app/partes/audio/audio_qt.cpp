@@ -79,7 +79,10 @@ public:
                          [this](QMediaPlayer::MediaStatus estado) {
                              if (alCambiarEstado) alCambiarEstado(estadoDe(estado));
                          });
-        sesion_.setAudioInput(&entrada_);
+        // The input joins the session only while a note is recorded (conectarEntrada): the
+        // session's pipeline plays from the moment it is made, so an input attached here would
+        // keep the microphone open, or without one GStreamer's live stand-in source waking
+        // about 43 times a second, for as long as the player lives.
         sesion_.setRecorder(&grabadora_);
     }
 
@@ -141,6 +144,7 @@ public:
         grabadora_.setQuality(QMediaRecorder::HighQuality);
         grabadora_.setOutputLocation(QUrl::fromLocalFile(ruta));
         ruta_ = ruta;
+        conectarEntrada(true);
         grabadora_.record();
         QMediaRecorder* g = &grabadora_;
         auto espera = esperarA(
@@ -157,6 +161,7 @@ public:
             const QString error =
                 g->errorString().isEmpty() ? QStringLiteral("la grabadora no arrancó") : g->errorString();
             g->stop();
+            conectarEntrada(false);
             throw std::runtime_error(error.toStdString());
         }
         medirNivel();
@@ -174,6 +179,7 @@ public:
                                },
                                3000);
         co_await std::move(espera);
+        conectarEntrada(false);
         const std::optional<QString> ruta = std::exchange(ruta_, std::nullopt);
         if (!ruta || !QFileInfo::exists(*ruta) || QFileInfo(*ruta).size() == 0) co_return std::nullopt;
         co_return ruta;
@@ -189,11 +195,17 @@ public:
         reproductor_.stop();
         reproductor_.setSource(QUrl());
         if (grabando()) grabadora_.stop();
+        conectarEntrada(false);
         nivel_.reset();
         medidor_.stop();
     }
 
 private:
+    void conectarEntrada(bool si) {
+        QAudioInput* entrada = si ? &entrada_ : nullptr;
+        if (sesion_.audioInput() != entrada) sesion_.setAudioInput(entrada);
+    }
+
     // The input level: the peak of the 16-bit samples read in each 120 ms, in dBFS.
     void medirNivel() {
         QAudioFormat formato;
