@@ -65,8 +65,10 @@ TEST_F(NotaConElServicioDeAudio, AShortNotePlaysToItsEndAndTheFeedFollowsIt) {
     AccionesDeArchivos acciones(&pantalla, *c, notas);
     acciones.setModelo(&modelo);
     double mayor = 0;
-    QObject::connect(&notas, &NotasDelFeed::cambio,
-                     [&] { mayor = std::max(mayor, notas.de(QStringLiteral("v1")).progreso); });
+    // A note that plays on reports its position through `avance`; a start or stop through `cambio`.
+    const auto seguir = [&] { mayor = std::max(mayor, notas.de(QStringLiteral("v1")).progreso); };
+    QObject::connect(&notas, &NotasDelFeed::cambio, seguir);
+    QObject::connect(&notas, &NotasDelFeed::avance, seguir);
     acciones.tocar(QStringLiteral("v1"), NotaDeVoz::accionReproducir(), {});
     EXPECT_TRUE(notas.de(QStringLiteral("v1")).reproduciendo);
     const bool termino = waitUntil([&] { return !c->playingChatAudioIndex().has_value(); }, 10000);
