@@ -194,8 +194,12 @@ public:
     void liberar() override {
         reproductor_.stop();
         reproductor_.setSource(QUrl());
-        if (grabando()) grabadora_.stop();
-        conectarEntrada(false);
+        // A recording that is stopping keeps its input until the port goes, so that its file
+        // is finished.
+        if (grabando())
+            grabadora_.stop();
+        else
+            conectarEntrada(false);
         nivel_.reset();
         medidor_.stop();
     }
