@@ -234,6 +234,7 @@ Json describirLista() {
                 if (!r.intersects(lista->viewport()->rect())) continue;
                 Json j = Json::object();
                 j["id"] = u8(lista->idEn(i));
+                j["actual"] = lista->currentIndex() == i;
                 if (modelo) {
                     if (auto chat = modelo->chatEn(fila)) j["nombre"] = u8(chat->name);
                 }

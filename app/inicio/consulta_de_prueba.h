@@ -17,7 +17,8 @@
 //   {"que":"foco"}                    the control with the keyboard focus, and whether the
 //                                     program shows its focus indicator now
 //   {"que":"feed"}                    the open chat and the messages of its feed in view
-//   {"que":"lista"}                   the rows of the chat list in view
+//   {"que":"lista"}                   the rows of the chat list in view, and which of them
+//                                     is the list's current row (the keyboard's)
 //   {"que":"pantalla"}                the toast, the theme, the open chat's header
 // A production build has none of this.
 

@@ -17,6 +17,16 @@ bool loVe(const char* que, const std::function<bool()>& listo) {
     return visto;
 }
 
+bool tabularHasta(ProgramaReal& p, EscritorioReal& e, const std::string& clave, const char* tecla, int veces) {
+    const auto enfocada = [&] { return p.foco().value("clave", std::string()) == clave; };
+    for (int i = 0; i < veces; ++i) {
+        if (enfocada()) return true;
+        e.tecla(QString::fromLatin1(tecla));
+        hastaQue([] { return false; }, 40);
+    }
+    return enfocada();
+}
+
 void Recorrido::SetUp() {
     for (const char* programa : {"Xvfb", "openbox", "xdotool", "xprop", "dbus-daemon", "import"}) {
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty())

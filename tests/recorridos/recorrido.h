@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvan::test {
@@ -25,8 +27,17 @@ namespace tolvan::test {
 // far longer. The bound (3 s) tells the two apart with room for a loaded machine.
 bool loVe(const char* que, const std::function<bool()>& listo);
 
+// Presses the key (Tab unless told) until the keyboard is on the control with that key, at
+// most `veces` presses; whether it got there.
+bool tabularHasta(ProgramaReal& p, EscritorioReal& e, const std::string& clave, const char* tecla = "Tab",
+                  int veces = 40);
+
 class Recorrido : public ::testing::Test {
 protected:
+    Recorrido() = default;
+    // A flow on another of the server's workspaces (its seed).
+    explicit Recorrido(DevServer::Options opciones) : servidor(std::move(opciones)) {}
+
     struct Persona {
         std::unique_ptr<EscritorioReal> escritorio;
         std::unique_ptr<ProgramaReal> programa;

@@ -41,17 +41,6 @@ bool muestraLosChats(ProgramaReal& p) {
     return !visible(p, QStringLiteral("inicio-de-seccion")) && !p.lista().value("filas", Json::array()).empty();
 }
 
-// Presses Tab until the keyboard is on the control (at most `veces` presses).
-bool tabularHasta(ProgramaReal& p, EscritorioReal& e, const std::string& clave, const char* tecla = "Tab",
-                  int veces = 40) {
-    for (int i = 0; i < veces; ++i) {
-        if (leer(p.foco(), "clave") == clave) return true;
-        e.tecla(QString::fromLatin1(tecla));
-        hastaQue([] { return false; }, 40);
-    }
-    return leer(p.foco(), "clave") == clave;
-}
-
 const char* const kTarea = "t2";  // Usuario Demo's task in "Workspace Alpha" (chat "1"), pending
 const char* const kTitulo = "Testeo de flujo OTP con bypass";
 
