@@ -20,8 +20,10 @@
 
 #include <QAbstractItemModel>
 #include <QByteArray>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -78,6 +80,7 @@ ColumnaDeLaLista::ColumnaDeLaLista(WorkspaceController& controller, EstadoDePant
     buscarChat_ = sidebar_->searchController();
     buscarChat_->installEventFilter(&pantalla);
     lista_ = sidebar_->panelDeChats()->lista();
+    lista_->installEventFilter(this);
     modelo_ = sidebar_->panelDeChats()->modelo();
     connect(modelo_, &ModeloDeFilasConId::filasCambiadas, this, &ColumnaDeLaLista::filasCambiadas);
     seguirFilasQuitadas();
@@ -109,6 +112,25 @@ void ColumnaDeLaLista::seguirFilasQuitadas() {
         filaQuitada_ = -1;
         if (fila >= 0) lista_->selectionModel()->setCurrentIndex(modelo_->index(fila), QItemSelectionModel::NoUpdate);
     });
+}
+
+bool ColumnaDeLaLista::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == lista_ && evento->type() == QEvent::KeyPress &&
+        escribirEnLaBusqueda(*static_cast<QKeyEvent*>(evento)))
+        return true;
+    return QObject::eventFilter(objeto, evento);
+}
+
+bool ColumnaDeLaLista::escribirEnLaBusqueda(const QKeyEvent& tecla) {
+    // Space stays the list's own key (it opens the current row), as do the shortcuts.
+    const QString texto = tecla.text();
+    if (texto.isEmpty() || !texto.at(0).isPrint() || texto.at(0).isSpace()) return false;
+    if (tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (!buscarChat_->isVisible() || !buscarChat_->isEnabled()) return false;
+    buscarChat_->setFocus(Qt::OtherFocusReason);
+    buscarChat_->end(false);
+    buscarChat_->insert(texto);
+    return true;
 }
 
 void ColumnaDeLaLista::construirAccionesDeInicio(QHBoxLayout* cabecera) {

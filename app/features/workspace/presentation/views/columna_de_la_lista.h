@@ -18,7 +18,9 @@
 #include <qcoro/qcorotask.h>
 #endif
 
+class QEvent;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -102,10 +104,17 @@ Q_SIGNALS:
     // Rows of the chat list came in or changed.
     void filasCambiadas();
 
+protected:
+    // Text typed on the chat list goes to its search field.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     void construirAccionesDeInicio(QHBoxLayout* cabecera);
     // A removed row that held the list's current row leaves it on the row taking its place.
     void seguirFilasQuitadas();
+    // A printable key typed on the chat list: the search field takes the keyboard and the
+    // text, so that the rest of what is typed lands there too; false for any other key.
+    bool escribirEnLaBusqueda(const QKeyEvent& tecla);
     // Shows or hides the floating new-chat button with the band the list keeps free for it.
     void mostrarBotonFlotante(bool visible);
     // The chat list's avatars, fetched once each through the icons' picture store.
