@@ -1,11 +1,14 @@
 // The chat list's search and the left panels in the real program, on the showcase workspace
 // (a list longer than the window): what is typed with the list focused goes whole into the
-// search field.
+// search field; clearing a search brings the list back where it was, with the current chat
+// in view.
 
 #include "recorridos/recorrido.h"
 
+#include <QRect>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,11 +28,20 @@ protected:
 
 std::string leer(const Json& j, const char* clave) { return j.value(clave, std::string()); }
 
+QRect caja(const Json& w) { return QRect(w.value("x", 0), w.value("y", 0), w.value("ancho", 0), w.value("alto", 0)); }
+
 // The ids of the chat list's rows in view, top to bottom.
 std::vector<std::string> filasEnVista(ProgramaReal& p) {
     std::vector<std::string> ids;
     for (const Json& f : p.lista().value("filas", Json::array())) ids.push_back(leer(f, "id"));
     return ids;
+}
+
+// The id of the list's current row when it is in view; empty otherwise.
+std::string filaActual(ProgramaReal& p) {
+    for (const Json& f : p.lista().value("filas", Json::array()))
+        if (f.value("actual", false)) return leer(f, "id");
+    return {};
 }
 
 std::string textoDe(ProgramaReal& p, const char* clave) { return leer(p.widget(QString::fromLatin1(clave)), "texto"); }
@@ -57,6 +69,48 @@ TEST_F(RecorridosEnLaVitrina, LoTecleadoConLaListaEnfocadaVaEnteroALaBusqueda) {
         EXPECT_EQ(leer(p.foco(), "clave"), "buscar-chat") << p.foco().dump();
         // No row was opened on the way: the search found nothing and says so.
         EXPECT_TRUE(p.esperarWidget(QStringLiteral("vacio-sin-resultados")).value("hay", false));
+    }
+}
+
+TEST_F(RecorridosEnLaVitrina, BorrarLaBusquedaDevuelveLaListaADondeEstaba) {
+    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), QSize(420, 820));
+    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
+    if (HasFatalFailure()) return;
+    ProgramaReal& p = *yo.programa;
+    EscritorioReal& e = *yo.escritorio;
+    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    const std::vector<std::string> alPrincipio = filasEnVista(p);
+    {
+        Paso paso("una busqueda sin resultados, borrada desde su aviso");
+        ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-chat")));
+        e.teclear(QStringLiteral("zzz"));
+        ASSERT_TRUE(p.esperarWidget(QStringLiteral("vacio-sin-resultados")).value("hay", false));
+        ASSERT_TRUE(p.clicEn(QStringLiteral("Borrar búsqueda")));
+        ASSERT_TRUE(hastaQue([&] { return textoDe(p, "buscar-chat").empty() && !filasEnVista(p).empty(); }));
+        hastaQue([] { return false; }, 300);
+        EXPECT_EQ(filasEnVista(p), alPrincipio) << p.lista().dump();
+        // The button that was pressed went away with the empty list: the field keeps the keyboard.
+        EXPECT_EQ(leer(p.foco(), "clave"), "buscar-chat") << p.foco().dump();
+    }
+    {
+        Paso paso("un chat de abajo abierto desde la busqueda, y la busqueda borrada");
+        const std::string abajo = "v-g-8";  // "Viaje a Córdoba", far below the rows in view
+        ASSERT_EQ(std::count(alPrincipio.begin(), alPrincipio.end(), abajo), 0);
+        ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-chat")));
+        e.teclear(QStringLiteral("Viaje"));
+        ASSERT_TRUE(hastaQue([&] { return filasEnVista(p) == std::vector<std::string>{abajo}; })) << p.lista().dump();
+        ASSERT_TRUE(p.clicEnChat(QString::fromStdString(abajo)));
+        ASSERT_TRUE(hastaQue([&] { return leer(p.feed(), "chat") == abajo; }));
+        ASSERT_TRUE(p.clicEn(QStringLiteral("chat.atras")));
+        ASSERT_TRUE(hastaQue([&] { return filasEnVista(p) == std::vector<std::string>{abajo}; })) << p.lista().dump();
+        // The field's own clear button, at its right end.
+        const QRect campo = caja(p.widget(QStringLiteral("buscar-chat")));
+        ASSERT_TRUE(e.clic(QPoint(campo.right() - 15, campo.center().y())));
+        ASSERT_TRUE(hastaQue([&] { return textoDe(p, "buscar-chat").empty() && filasEnVista(p).size() > 1; }));
+        hastaQue([] { return false; }, 300);
+        const std::vector<std::string> ahora = filasEnVista(p);
+        EXPECT_EQ(std::count(ahora.begin(), ahora.end(), abajo), 1) << p.lista().dump();
+        EXPECT_EQ(filaActual(p), abajo) << p.lista().dump();
     }
 }
 

@@ -27,7 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QModelIndex>
+#include <QPoint>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -84,6 +87,10 @@ ColumnaDeLaLista::ColumnaDeLaLista(WorkspaceController& controller, EstadoDePant
     modelo_ = sidebar_->panelDeChats()->modelo();
     connect(modelo_, &ModeloDeFilasConId::filasCambiadas, this, &ColumnaDeLaLista::filasCambiadas);
     seguirFilasQuitadas();
+    connect(buscarChat_, &QLineEdit::textChanged, this, &ColumnaDeLaLista::seguirLaBusqueda);
+    // After the screen has chosen the open chat's row again for the same change.
+    connect(modelo_, &ModeloDeFilasConId::filasCambiadas, this,
+            [this](const QStringList& insertadas) { volverTrasLaBusqueda(insertadas); });
     cuerpo_->addWidget(sidebar_);
     inicioDeSeccion_ = new MobileWorkspaceHome(cuerpo_);
     cuerpo_->addWidget(inicioDeSeccion_);
@@ -131,6 +138,44 @@ bool ColumnaDeLaLista::escribirEnLaBusqueda(const QKeyEvent& tecla) {
     buscarChat_->end(false);
     buscarChat_->insert(texto);
     return true;
+}
+
+void ColumnaDeLaLista::seguirLaBusqueda(const QString& texto) {
+    if (!buscando_ && !texto.isEmpty()) {
+        // The rows are still those from before the search (the model follows a turn later).
+        buscando_ = true;
+        vuelta_.reset();
+        const QModelIndex arriba = lista_->indexAt(QPoint(0, 0));
+        arribaAntesDeBuscar_ = lista_->idEn(arriba);
+        desplazamientoAntesDeBuscar_ = arriba.isValid() ? -lista_->visualRect(arriba).top() : 0;
+        return;
+    }
+    if (!buscando_ || !texto.isEmpty()) return;
+    buscando_ = false;
+    // The list still holds the search's rows, and their current row.
+    vuelta_ = Vuelta{arribaAntesDeBuscar_, desplazamientoAntesDeBuscar_, lista_->idEn(lista_->currentIndex())};
+}
+
+void ColumnaDeLaLista::volverTrasLaBusqueda(const QStringList& insertadas) {
+    // The first change of the rows after the search was cleared brings them back; when it
+    // brought none (the search had matched every chat), the list stays as it is.
+    const std::optional<Vuelta> vuelta = std::exchange(vuelta_, std::nullopt);
+    if (!vuelta || insertadas.isEmpty()) return;
+    const int filaDeArriba = vuelta->arriba.isEmpty() ? -1 : modelo_->filaDe(vuelta->arriba);
+    if (filaDeArriba >= 0) {
+        lista_->scrollTo(modelo_->index(filaDeArriba), QAbstractItemView::PositionAtTop);
+        QScrollBar* barra = lista_->verticalScrollBar();
+        barra->setValue(barra->value() + vuelta->desplazamiento);
+    } else {
+        lista_->scrollToTop();
+    }
+    // The open chat's row, or else the row the search left current.
+    int filaActual = controller_.chatCerrado() ? -1 : modelo_->filaDe(controller_.activeChatId());
+    if (filaActual < 0 && !vuelta->actual.isEmpty()) filaActual = modelo_->filaDe(vuelta->actual);
+    if (filaActual < 0) return;
+    const QModelIndex indice = modelo_->index(filaActual);
+    lista_->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::NoUpdate);
+    lista_->scrollTo(indice, QAbstractItemView::EnsureVisible);
 }
 
 void ColumnaDeLaLista::construirAccionesDeInicio(QHBoxLayout* cabecera) {

@@ -14,9 +14,12 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #ifndef Q_MOC_RUN
 #include <qcoro/qcorotask.h>
 #endif
+
+#include <optional>
 
 class QEvent;
 class QHBoxLayout;
@@ -115,6 +118,11 @@ private:
     // A printable key typed on the chat list: the search field takes the keyboard and the
     // text, so that the rest of what is typed lands there too; false for any other key.
     bool escribirEnLaBusqueda(const QKeyEvent& tecla);
+    // A search that starts keeps the row at the list's top; once it is cleared and the rows
+    // are back, the list shows that row at its top again, with the open chat (or the row the
+    // search left current) in view and current.
+    void seguirLaBusqueda(const QString& texto);
+    void volverTrasLaBusqueda(const QStringList& insertadas);
     // Shows or hides the floating new-chat button with the band the list keeps free for it.
     void mostrarBotonFlotante(bool visible);
     // The chat list's avatars, fetched once each through the icons' picture store.
@@ -144,6 +152,18 @@ private:
     // removed (seguirFilasQuitadas), or -1.
     int filaPrevia_ = -1;
     int filaQuitada_ = -1;
+    // While a search shows: the chat at the list's top before it, and how far that row was
+    // scrolled out of view (px).
+    bool buscando_ = false;
+    QString arribaAntesDeBuscar_;
+    int desplazamientoAntesDeBuscar_ = 0;
+    // A search just cleared: where the list goes back to once its rows are back.
+    struct Vuelta {
+        QString arriba;
+        int desplazamiento = 0;
+        QString actual;  // the search's current row
+    };
+    std::optional<Vuelta> vuelta_;
     QHash<QString, QPixmap> avatares_;
 };
 

@@ -188,7 +188,11 @@ LeftSidebar::LeftSidebar(WorkspaceController& controller, EstadoDePantallaPrinci
         });
         connect(panel, &PanelDeListaDeChats::modoPedido, this,
                 [this](const QString& modo) { estado_->setLeftPanelMode(modo); });
-        connect(panel, &PanelDeListaDeChats::busquedaBorrada, buscar_, &QLineEdit::clear);
+        // The empty state's button goes with the empty list: the field takes the keyboard.
+        connect(panel, &PanelDeListaDeChats::busquedaBorrada, buscar_, [this] {
+            buscar_->clear();
+            if (buscar_->isVisible()) buscar_->setFocus(Qt::OtherFocusReason);
+        });
     }
     connect(&estado, &EstadoDePantallaPrincipal::cambiado, this, &LeftSidebar::seguirAlModo);
     seguirAlModo();
