@@ -1,7 +1,8 @@
 // The chat list's search and the left panels in the real program, on the showcase workspace
 // (a list longer than the window): what is typed with the list focused goes whole into the
 // search field; clearing a search brings the list back where it was, with the current chat
-// in view.
+// in view; the narrow bar's back arrow leaves the new-chat panel with its contact search
+// emptied.
 
 #include "recorridos/recorrido.h"
 
@@ -112,6 +113,42 @@ TEST_F(RecorridosEnLaVitrina, BorrarLaBusquedaDevuelveLaListaADondeEstaba) {
         EXPECT_EQ(std::count(ahora.begin(), ahora.end(), abajo), 1) << p.lista().dump();
         EXPECT_EQ(filaActual(p), abajo) << p.lista().dump();
     }
+}
+
+TEST_F(RecorridosEnLaVitrina, LaFlechaDeLaBarraAngostaVaciaLaBusquedaDeContactos) {
+    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), QSize(420, 820));
+    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
+    if (HasFatalFailure()) return;
+    ProgramaReal& p = *yo.programa;
+    EscritorioReal& e = *yo.escritorio;
+    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    // The new-chat panel in the list's place (the floating "+" opens a page of its own): from
+    // a search that found nothing.
+    const auto abrirElPanel = [&] {
+        ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-chat")));
+        e.teclear(QStringLiteral("zzz"));
+        ASSERT_TRUE(p.esperarWidget(QStringLiteral("vacio-sin-resultados")).value("hay", false));
+        ASSERT_TRUE(p.clicEn(QStringLiteral("empty-state.accion")));
+        ASSERT_TRUE(p.esperarWidget(QStringLiteral("buscar-contactos")).value("hay", false));
+        EXPECT_EQ(textoDe(p, "lista.titulo"), "Nuevo chat");
+    };
+    abrirElPanel();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(hastaQue([&] { return !p.claves(QStringLiteral("contacto-")).isEmpty(); }));
+    const qsizetype contactos = p.claves(QStringLiteral("contacto-")).size();
+    ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-contactos")));
+    e.teclear(QStringLiteral("Mat"));
+    ASSERT_TRUE(hastaQue([&] { return p.claves(QStringLiteral("contacto-")).size() < contactos; }))
+        << p.claves(QStringLiteral("contacto-")).join(u',').toStdString();
+    ASSERT_TRUE(p.clicEn(QStringLiteral("lista.atras")));
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("pagina-chats")).value("hay", false));
+    ASSERT_TRUE(p.clicEn(QStringLiteral("Borrar búsqueda")));
+    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    abrirElPanel();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(textoDe(p, "buscar-contactos"), "");
+    EXPECT_TRUE(hastaQue([&] { return p.claves(QStringLiteral("contacto-")).size() == contactos; }))
+        << p.claves(QStringLiteral("contacto-")).join(u',').toStdString();
 }
 
 }  // namespace

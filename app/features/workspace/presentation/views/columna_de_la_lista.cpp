@@ -62,7 +62,7 @@ ColumnaDeLaLista::ColumnaDeLaLista(WorkspaceController& controller, EstadoDePant
     auto* cabecera = new QHBoxLayout(barra_);
     cabecera->setContentsMargins(8, 8, 8, 6);
     atras_ = pantalla::botonDeIcono("arrow_back", QStringLiteral("lista.atras"), QStringLiteral("Atrás"), barra_);
-    connect(atras_, &QToolButton::clicked, this, [this] { estado_.setLeftPanelMode(QStringLiteral("chats")); });
+    connect(atras_, &QToolButton::clicked, this, &ColumnaDeLaLista::panelDeInicioCerrado);
     cabecera->addWidget(atras_);
     titulo_ = pantalla::titulo(QStringLiteral("Chats"), 20, barra_);
     titulo_->setObjectName(QStringLiteral("lista.titulo"));

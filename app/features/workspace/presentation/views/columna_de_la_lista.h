@@ -106,6 +106,8 @@ Q_SIGNALS:
     void nuevoChatPedido();
     // Rows of the chat list came in or changed.
     void filasCambiadas();
+    // The bar's back arrow was pressed: the home panel in the list's place is left.
+    void panelDeInicioCerrado();
 
 protected:
     // Text typed on the chat list goes to its search field.

@@ -98,6 +98,7 @@ void WorkspaceView::construirLista() {
             navegacion_->_irANuevoChat();
         }
     });
+    connect(columna_, &ColumnaDeLaLista::panelDeInicioCerrado, this, &WorkspaceView::_cerrarPanelDeInicio);
     // Rows come in after the screen was laid out: the open chat's row is chosen again.
     connect(columna_, &ColumnaDeLaLista::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
     LeftSidebar* sidebar = &columna_->sidebar();
