@@ -2,7 +2,7 @@
 // (a list longer than the window): what is typed with the list focused goes whole into the
 // search field; clearing a search brings the list back where it was, with the current chat
 // in view; the narrow bar's back arrow leaves the new-chat panel with its contact search
-// emptied.
+// emptied; Escape from a left panel on a wide window leaves the keyboard on the list.
 
 #include "recorridos/recorrido.h"
 
@@ -149,6 +149,35 @@ TEST_F(RecorridosEnLaVitrina, LaFlechaDeLaBarraAngostaVaciaLaBusquedaDeContactos
     EXPECT_EQ(textoDe(p, "buscar-contactos"), "");
     EXPECT_TRUE(hastaQue([&] { return p.claves(QStringLiteral("contacto-")).size() == contactos; }))
         << p.claves(QStringLiteral("contacto-")).join(u',').toStdString();
+}
+
+TEST_F(RecorridosEnLaVitrina, EscDesdeUnPanelIzquierdoDejaElTecladoEnLaLista) {
+    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), QSize(1366, 820));
+    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
+    if (HasFatalFailure()) return;
+    ProgramaReal& p = *yo.programa;
+    EscritorioReal& e = *yo.escritorio;
+    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    ASSERT_TRUE(p.activar());
+    // How each panel opens: from the main menu, or from the archived row.
+    const struct {
+        const char* panel;
+        std::vector<const char*> clics;
+    } kPaneles[] = {
+        {"profile", {"menu-principal", "menu-profile"}},
+        {"settings", {"menu-principal", "menu-settings"}},
+        {"destacados", {"menu-principal", "menu-destacados"}},
+        {"archived", {"fila-archivados"}},
+    };
+    for (const auto& caso : kPaneles) {
+        SCOPED_TRACE(caso.panel);
+        for (const char* clave : caso.clics) ASSERT_TRUE(p.clicEn(QString::fromLatin1(clave)));
+        ASSERT_TRUE(p.esperarWidget(QStringLiteral("pagina-") + QString::fromLatin1(caso.panel)).value("hay", false));
+        e.tecla(QStringLiteral("Escape"));
+        ASSERT_TRUE(p.esperarWidget(QStringLiteral("pagina-chats")).value("hay", false));
+        EXPECT_TRUE(hastaQue([&] { return leer(p.foco(), "clave") == "lista-de-chats"; }, 2000)) << p.foco().dump();
+        EXPECT_FALSE(filaActual(p).empty()) << p.lista().dump();
+    }
 }
 
 }  // namespace

@@ -273,9 +273,16 @@ void WorkspaceView::devolverElFocoAlChat() {
 }
 
 void WorkspaceView::enfocarTrasDejarElPanel(const QString& panel) {
-    // The new-chat panel was opened from the list's new-chat button (or its search); the
-    // others are left as they were.
-    if (panel != QLatin1String("new_chat")) return;
+    // The new-chat panel was opened from the list's new-chat button (or its search). The
+    // others leave the keyboard on the list's current row when it was in the list's column
+    // (the sidebar's page switch has just moved it from the panel into the chats page) or on
+    // the screen itself.
+    if (panel != QLatin1String("new_chat")) {
+        const QWidget* foco = QApplication::focusWidget();
+        if (foco && foco != this && !columna_->columna()->isAncestorOf(foco)) return;
+        if (!columna_->enfocarFilaActual()) enfocarFilaDelChatCerrado(_controller->activeChatId());
+        return;
+    }
     // After the layout that shows the list again (the narrow "+" shows with it).
     QTimer::singleShot(0, this, [this] {
         if (disposed_) return;
