@@ -81,6 +81,28 @@ TEST_F(RecorridosEnLaVitrina, BorrarLaBusquedaDevuelveLaListaADondeEstaba) {
     EscritorioReal& e = *yo.escritorio;
     ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
     const std::vector<std::string> alPrincipio = filasEnVista(p);
+    // The field's own clear button, at its right end.
+    const auto borrarConElCampo = [&] {
+        const QRect campo = caja(p.widget(QStringLiteral("buscar-chat")));
+        ASSERT_TRUE(e.clic(QPoint(campo.right() - 15, campo.center().y())));
+        ASSERT_TRUE(hastaQue([&] { return textoDe(p, "buscar-chat").empty() && filasEnVista(p).size() > 1; }));
+        hastaQue([] { return false; }, 300);
+    };
+    {
+        Paso paso("un chat archivado abierto desde la busqueda, y la busqueda borrada");
+        const std::string archivado = "v-d-u-joaquin";  // Joaquín Ríos: only a search lists it
+        ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-chat")));
+        e.teclear(QStringLiteral("Joaq"));
+        ASSERT_TRUE(hastaQue([&] { return filasEnVista(p) == std::vector<std::string>{archivado}; }))
+            << p.lista().dump();
+        ASSERT_TRUE(p.clicEnChat(QString::fromStdString(archivado)));
+        ASSERT_TRUE(hastaQue([&] { return leer(p.feed(), "chat") == archivado; }));
+        ASSERT_TRUE(p.clicEn(QStringLiteral("chat.atras")));
+        ASSERT_TRUE(hastaQue([&] { return filasEnVista(p) == std::vector<std::string>{archivado}; }));
+        borrarConElCampo();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(filasEnVista(p), alPrincipio) << p.lista().dump();
+    }
     {
         Paso paso("una busqueda sin resultados, borrada desde su aviso");
         ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-chat")));
@@ -104,11 +126,8 @@ TEST_F(RecorridosEnLaVitrina, BorrarLaBusquedaDevuelveLaListaADondeEstaba) {
         ASSERT_TRUE(hastaQue([&] { return leer(p.feed(), "chat") == abajo; }));
         ASSERT_TRUE(p.clicEn(QStringLiteral("chat.atras")));
         ASSERT_TRUE(hastaQue([&] { return filasEnVista(p) == std::vector<std::string>{abajo}; })) << p.lista().dump();
-        // The field's own clear button, at its right end.
-        const QRect campo = caja(p.widget(QStringLiteral("buscar-chat")));
-        ASSERT_TRUE(e.clic(QPoint(campo.right() - 15, campo.center().y())));
-        ASSERT_TRUE(hastaQue([&] { return textoDe(p, "buscar-chat").empty() && filasEnVista(p).size() > 1; }));
-        hastaQue([] { return false; }, 300);
+        borrarConElCampo();
+        if (HasFatalFailure()) return;
         const std::vector<std::string> ahora = filasEnVista(p);
         EXPECT_EQ(std::count(ahora.begin(), ahora.end(), abajo), 1) << p.lista().dump();
         EXPECT_EQ(filaActual(p), abajo) << p.lista().dump();
