@@ -2,7 +2,8 @@
 // (a list longer than the window): what is typed with the list focused goes whole into the
 // search field; clearing a search brings the list back where it was, with the current chat
 // in view; the narrow bar's back arrow leaves the new-chat panel with its contact search
-// emptied; Escape from a left panel on a wide window leaves the keyboard on the list.
+// emptied, and leaves the keyboard where Escape would; Escape from a left panel on a wide
+// window leaves the keyboard on the list.
 
 #include "recorridos/recorrido.h"
 
@@ -161,6 +162,9 @@ TEST_F(RecorridosEnLaVitrina, LaFlechaDeLaBarraAngostaVaciaLaBusquedaDeContactos
         << p.claves(QStringLiteral("contacto-")).join(u',').toStdString();
     ASSERT_TRUE(p.clicEn(QStringLiteral("lista.atras")));
     ASSERT_TRUE(p.esperarWidget(QStringLiteral("pagina-chats")).value("hay", false));
+    // The arrow went with the panel; the keyboard is on the list's new-chat button, as after
+    // Escape on that panel.
+    EXPECT_TRUE(hastaQue([&] { return leer(p.foco(), "clave") == "lista.nuevo-chat"; }, 2000)) << p.foco().dump();
     ASSERT_TRUE(p.clicEn(QStringLiteral("Borrar búsqueda")));
     ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
     abrirElPanel();
@@ -168,6 +172,16 @@ TEST_F(RecorridosEnLaVitrina, LaFlechaDeLaBarraAngostaVaciaLaBusquedaDeContactos
     EXPECT_EQ(textoDe(p, "buscar-contactos"), "");
     EXPECT_TRUE(hastaQue([&] { return p.claves(QStringLiteral("contacto-")).size() == contactos; }))
         << p.claves(QStringLiteral("contacto-")).join(u',').toStdString();
+    // Another panel, from the bar's menu: its arrow leaves the keyboard on the list.
+    ASSERT_TRUE(p.clicEn(QStringLiteral("lista.atras")));
+    ASSERT_TRUE(p.clicEn(QStringLiteral("Borrar búsqueda")));
+    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    ASSERT_TRUE(p.clicEn(QStringLiteral("lista.menu")));
+    ASSERT_TRUE(p.clicEn(QStringLiteral("menu-settings")));
+    ASSERT_TRUE(hastaQue([&] { return textoDe(p, "lista.titulo") == "Configuración"; }));
+    ASSERT_TRUE(p.clicEn(QStringLiteral("lista.atras")));
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("pagina-chats")).value("hay", false));
+    EXPECT_TRUE(hastaQue([&] { return leer(p.foco(), "clave") == "lista-de-chats"; }, 2000)) << p.foco().dump();
 }
 
 TEST_F(RecorridosEnLaVitrina, EscDesdeUnPanelIzquierdoDejaElTecladoEnLaLista) {
