@@ -3,7 +3,8 @@
 // search field; clearing a search brings the list back where it was, with the current chat
 // in view; the narrow bar's back arrow leaves the new-chat panel with its contact search
 // emptied, and leaves the keyboard where Escape would; Escape from a left panel on a wide
-// window leaves the keyboard on the list.
+// window leaves the keyboard on the list, and empties the contact search but not the chat
+// search.
 
 #include "recorridos/recorrido.h"
 
@@ -214,4 +215,31 @@ TEST_F(RecorridosEnLaVitrina, EscDesdeUnPanelIzquierdoDejaElTecladoEnLaLista) {
 }
 
 }  // namespace
+// Escape from the new-chat panel empties its contact search and leaves the chat list's search
+// as it was typed.
+TEST_F(RecorridosEnLaVitrina, EscDesdeElPanelDeNuevoChatVaciaLosContactosYGuardaLaBusquedaDeChats) {
+    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), QSize(1366, 820));
+    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
+    if (HasFatalFailure()) return;
+    ProgramaReal& p = *yo.programa;
+    EscritorioReal& e = *yo.escritorio;
+    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    ASSERT_TRUE(p.activar());
+    ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-chat")));
+    e.teclear(QStringLiteral("zzz"));
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("vacio-sin-resultados")).value("hay", false));
+    ASSERT_TRUE(p.clicEn(QStringLiteral("empty-state.accion")));
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("buscar-contactos")).value("hay", false));
+    ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-contactos")));
+    e.teclear(QStringLiteral("Mat"));
+    ASSERT_TRUE(hastaQue([&] { return textoDe(p, "buscar-contactos") == "Mat"; }));
+    e.tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("pagina-chats")).value("hay", false));
+    EXPECT_EQ(textoDe(p, "buscar-chat"), "zzz") << "Escape emptied the chat search";
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("vacio-sin-resultados")).value("hay", false));
+    ASSERT_TRUE(p.clicEn(QStringLiteral("empty-state.accion")));
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("buscar-contactos")).value("hay", false));
+    EXPECT_EQ(textoDe(p, "buscar-contactos"), "") << "the contact search kept what was typed";
+}
+
 }  // namespace tolvan::test

@@ -159,9 +159,9 @@ void NavegacionDePantalla::_alApretarEsc() {
             break;
         }
         case PasoDeEsc::volverALaLista: {
+            // The contact search is emptied; what was typed in the chat list's search stays.
             const QString panel = estado_.leftPanelMode();
-            anfitrion_.vaciarBusquedaDeChats();
-            estado_.setLeftPanelMode(QStringLiteral("chats"));
+            anfitrion_._cerrarPanelDeInicio();
             anfitrion_.enfocarTrasDejarElPanel(panel);
             break;
         }

@@ -47,8 +47,6 @@ public:
     virtual QWidget* paginaDelNivel(int nivel) = 0;
     // Leaves a home panel (profile, settings, …) for the chat list, emptying the contact search.
     virtual void _cerrarPanelDeInicio() = 0;
-    // Empties the chat list's search field (Escape back to the list).
-    virtual void vaciarBusquedaDeChats() = 0;
     // Escape closed the chat `chatId`: the keyboard goes on from its row in the chat list.
     virtual void enfocarFilaDelChatCerrado(const QString& chatId) = 0;
     // Escape hid the right panel: a focus left in it (or on the screen) goes to the open chat.

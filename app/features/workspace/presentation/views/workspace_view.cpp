@@ -259,8 +259,6 @@ void WorkspaceView::arrastrarDivisorDerecho(double d) {
 
 // ---- Navigation ----
 
-void WorkspaceView::vaciarBusquedaDeChats() { columna_->buscarChat()->clear(); }
-
 void WorkspaceView::enfocarFilaDelChatCerrado(const QString& chatId) {
     if (!columna_->enfocarFilaDe(chatId)) setFocus(Qt::OtherFocusReason);
 }

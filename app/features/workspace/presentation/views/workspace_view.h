@@ -169,7 +169,6 @@ private:
     // The right divider's drag step.
     void arrastrarDivisorDerecho(double d);
     // The navigation's questions to the screen.
-    void vaciarBusquedaDeChats() override;
     void enfocarFilaDelChatCerrado(const QString& chatId) override;
     void devolverElFocoAlChat() override;
     void enfocarTrasDejarElPanel(const QString& panel) override;
