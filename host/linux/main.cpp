@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     // Taken before Qt removes the options it knows from argv.
     const std::vector<std::string> arguments = tolvan::collectLaunchArguments(argc, argv);
     QApplication app(argc, argv);
+    enParalelo.empezarTrasLaAplicacion();
     // The main window ends the program when it is closed; other windows do not.
     QApplication::setQuitOnLastWindowClosed(false);
 
