@@ -515,6 +515,19 @@ TEST_F(DialogosDeColumnas, DeleteAnswersTheDestinationOnlyWhenAnotherWasChosen) 
     }
 }
 
+// The column menu's focused row takes Return as a click.
+TEST_F(DialogosDeColumnas, ReturnChoosesTheFocusedMenuRow) {
+    const TableroPorEstado tablero = tableroDePrueba();
+    const ColumnaDeEstado p1 = *tablero.columna(QStringLiteral("p1"));
+    auto menu = mostrarMenuDeColumna(ventana.get(), ventana.get(), opcionesDeColumna(tablero, p1));
+    auto* derecha = pieza<QAbstractButton>(QStringLiteral("menu-columna-derecha"));
+    ASSERT_NE(derecha, nullptr);
+    ASSERT_TRUE(derecha->isEnabled());
+    derecha->setFocus();
+    QTest::keyClick(derecha, Qt::Key_Return);
+    EXPECT_EQ(runTask(std::move(menu)), AccionDeColumna::derecha);
+}
+
 TEST_F(DialogosDeColumnas, TheEntryNoticeOnlyWhenTheFirstColumnChanges) {
     const TableroPorEstado tablero = tableroDePrueba();
     const QStringList pendiente{"base:pending", "p1", "p2"};

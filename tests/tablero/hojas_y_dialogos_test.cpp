@@ -179,6 +179,45 @@ TEST_F(HojasDelTablero, LaHojaMoverA) {
     EXPECT_EQ(runTask(std::move(otra)), std::nullopt);
 }
 
+// A focused row is chosen from the keyboard with Return or the keypad's Enter as with Space;
+// Return with Ctrl is not a choice, and the sheet stays open.
+TEST_F(HojasDelTablero, UnaFilaDeLaHojaSeEligeConEnterComoConEspacio) {
+    crear();
+    const TolvanColors& c = TolvanColors::light();
+    std::vector<TaskMoveTarget<TaskWorkflow>> destinos;
+    for (TaskWorkflow w : TaskWorkflow::values())
+        destinos.push_back({w, w.etiqueta(), GlifoDeTablero::reloj, MilestoneState::base(c, w).colour});
+    const struct {
+        const char* que;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        bool elige;
+    } casos[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, true},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"Space", Qt::Key_Space, Qt::NoModifier, true},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false},
+    };
+    for (const auto& caso : casos) {
+        auto hoja =
+            showTaskMoveSheet<TaskWorkflow>(ventana.get(), TaskWorkflow::active, destinos, QStringLiteral("Una tarea"));
+        QCoreApplication::processEvents();
+        CapaModal* hojaAbierta = CapaModal::arriba(ventana.get());
+        ASSERT_NE(hojaAbierta, nullptr) << caso.que;
+        auto* realizada = hojaAbierta->tarjeta()->findChild<FilaDeHoja*>(QStringLiteral("mover-a-2"));
+        ASSERT_NE(realizada, nullptr) << caso.que;
+        realizada->setFocus();
+        QTest::keyClick(realizada, caso.tecla, caso.modificadores);
+        QCoreApplication::processEvents();
+        CapaModal* abierta = CapaModal::arriba(ventana.get());
+        EXPECT_EQ(abierta == nullptr, caso.elige) << caso.que;
+        if (abierta) abierta->cerrar();
+        const std::optional<TaskWorkflow> esperado =
+            caso.elige ? std::optional<TaskWorkflow>(TaskWorkflow::completed) : std::nullopt;
+        EXPECT_EQ(runTask(std::move(hoja)), esperado) << caso.que;
+    }
+}
+
 TEST_F(HojasDelTablero, ElAvisoDeMovimientoFallidoDuraDosSegundosYMedio) {
     crear();
     showTaskErrorNotice(Toaster::maybeOf(ventana.get()), textoDeMovimientoFallido());

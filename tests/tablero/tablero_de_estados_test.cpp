@@ -658,7 +658,11 @@ TEST_F(TableroDeEstadosDeDos, MoveToAnyColumnOfAnyStateOrIntoANewColumn) {
     ASSERT_NE(importante, nullptr);
     EXPECT_TRUE(importante->isEnabled());
     EXPECT_NE(enCapa(QStringLiteral("mover-a-nueva-columna")), nullptr);
-    pulsarEnCapa(QStringLiteral("mover-a-base:completed"));
+    // Chosen from the keyboard: Return on the focused row.
+    auto* realizada = enCapa<QAbstractButton>(QStringLiteral("mover-a-base:completed"));
+    ASSERT_NE(realizada, nullptr);
+    realizada->setFocus();
+    QTest::keyClick(realizada, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return enColumna(*modelo, QStringLiteral("base:completed")).contains("t2"); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return estadoDe(*otro->c, "t2").rfind("completed/", 0) == 0; }, 5000))
         << estadoDe(*otro->c, "t2");

@@ -7,8 +7,10 @@
 #include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columnas_por_estado.h"
+#include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -183,6 +185,9 @@ protected:
         const double x = 16 + 18 + 14;
         p.drawText(QRectF(x, 0, width() - x - 12, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(f).elidedText(text(), Qt::ElideRight, width() - x - 12));
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!elegirConEnter(*this, *e)) QPushButton::keyPressEvent(e);
     }
     void enterEvent(QEnterEvent* e) override {
         QPushButton::enterEvent(e);

@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -52,6 +53,10 @@ FilaDeDestinoDeColumna::FilaDeDestinoDeColumna(const ColumnaDeEstado& columna, D
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(48);
+}
+
+void FilaDeDestinoDeColumna::keyPressEvent(QKeyEvent* event) {
+    if (!elegirConEnter(*this, *event)) QPushButton::keyPressEvent(event);
 }
 
 void FilaDeDestinoDeColumna::paintEvent(QPaintEvent*) {

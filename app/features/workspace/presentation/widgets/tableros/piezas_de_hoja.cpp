@@ -2,8 +2,10 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -48,6 +50,14 @@ QLabel* rotuloDeSeccion(QWidget* parent, const QString& texto) {
     return r;
 }
 
+bool elegirConEnter(QAbstractButton& fila, const QKeyEvent& event) {
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers sinTeclado = event.modifiers() & ~Qt::KeypadModifier;
+    if (!enter || sinTeclado != Qt::NoModifier || !fila.isEnabled()) return false;
+    fila.click();
+    return true;
+}
+
 FilaDeHoja::FilaDeHoja(const QString& texto, std::optional<GlifoDeTablero> icono, QColor color, bool elegida,
                        bool punto, QWidget* parent)
     : QPushButton(texto, parent), icono_(icono), color_(color), elegida_(elegida), punto_(punto) {
@@ -58,6 +68,10 @@ FilaDeHoja::FilaDeHoja(const QString& texto, std::optional<GlifoDeTablero> icono
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(48);
     setFlat(true);
+}
+
+void FilaDeHoja::keyPressEvent(QKeyEvent* event) {
+    if (!elegirConEnter(*this, *event)) QPushButton::keyPressEvent(event);
 }
 
 void FilaDeHoja::paintEvent(QPaintEvent*) {

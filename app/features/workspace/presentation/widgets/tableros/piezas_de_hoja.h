@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QAbstractButton;
+class QKeyEvent;
 class QLabel;
 
 namespace tolvan {
@@ -18,6 +20,9 @@ namespace tolvan {
 QWidget* encabezadoDeHoja(QWidget* parent, const QString& titulo, const QString& bajada);
 // "ESTADO", "COLUMNA DEL GRUPO": small, bold, letter-spaced, in the secondary text colour.
 QLabel* rotuloDeSeccion(QWidget* parent, const QString& texto);
+// Return and the keypad's Enter choose a sheet's focused row as Space does (a push button
+// outside a dialog answers only Space); whether the key was taken.
+bool elegirConEnter(QAbstractButton& fila, const QKeyEvent& event);
 
 // A row of a sheet: an icon (or a colour dot), its text and, when chosen, a tick; a chosen
 // row cannot be chosen again.
@@ -33,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::optional<GlifoDeTablero> icono_;
