@@ -13,9 +13,13 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -148,6 +152,36 @@ TEST_F(TableroDeEscritorioTest, AMoveMakesAndPaintsAgainOnlyTheColumnsTheTaskLef
     EXPECT_EQ(tablero->columnas()[2]->x(), 2 * (257 + 16));
 }
 
+// The column of each control Tab goes through, in the order Tab goes (-1: none).
+std::vector<int> columnasEnOrdenDeTab(TableroDeEscritorio& tablero) {
+    std::vector<int> orden;
+    const std::vector<ColumnaResaltable*> columnas = tablero.columnas();
+    for (QWidget* w = tablero.nextInFocusChain(); w && w != &tablero; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        const auto suya =
+            std::find_if(columnas.begin(), columnas.end(), [w](ColumnaResaltable* c) { return c->isAncestorOf(w); });
+        orden.push_back(suya == columnas.end() ? -1 : int(suya - columnas.begin()));
+    }
+    return orden;
+}
+
+// Columns made again after a move are still walked by Tab in the board's order, left to right.
+TEST_F(TableroDeEscritorioTest, TabGoesThroughTheColumnsInTheBoardsOrderAfterAMove) {
+    ASSERT_EQ(tablero->columnas().size(), 5u);
+    EXPECT_TRUE(std::ranges::is_sorted(columnasEnOrdenDeTab(*tablero)));
+    for (const TaskWorkflow hacia : {TaskWorkflow::completed, TaskWorkflow::pending, TaskWorkflow::active}) {
+        runTask(controller->moveTask(mia("t2"), hacia));
+        QCoreApplication::processEvents();
+        ASSERT_NE(tarjeta("t2"), nullptr) << hacia.name().toStdString();
+        const std::vector<int> orden = columnasEnOrdenDeTab(*tablero);
+        std::string texto;
+        for (int i : orden) texto += std::to_string(i) + " ";
+        EXPECT_TRUE(std::ranges::is_sorted(orden)) << hacia.name().toStdString() << ": " << texto;
+        // Every state column has a control Tab stops on.
+        for (int i : {0, 1, 2}) EXPECT_NE(std::ranges::find(orden, i), orden.end()) << i;
+    }
+}
+
 // A move changes the tasks of two columns; the rows of the tasks that stay where they were
 // are kept, so only the moved task's row is made.
 TEST_F(TableroDeEscritorioTest, AMoveMakesOnlyTheMovedTasksRow) {
@@ -158,17 +192,20 @@ TEST_F(TableroDeEscritorioTest, AMoveMakesOnlyTheMovedTasksRow) {
         std::vector<QString> columnas;  // the two whose tasks change
     };
     const std::vector<Caso> casos{
-        {"to another state", "t4",
+        {"to another state",
+         "t4",
          [](MobileWorkspaceController& c, MobileTask t) { return c.moveTask(std::move(t), TaskWorkflow::active); },
          {QStringLiteral("estado-pending"), QStringLiteral("estado-active")}},
-        {"into an own column", "t5",
+        {"into an own column",
+         "t5",
          [](MobileWorkspaceController& c, MobileTask t) { return c.ubicarTarea(std::move(t), QStringLiteral("c1")); },
          {QStringLiteral("estado-pending"), QStringLiteral("propia-c1")}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        secciones.misTareas = {tarea("t1"), tarea("t2", TaskWorkflow::active), tarea("t3", TaskWorkflow::active),
-                               tarea("t4"), tarea("t5"), tarea("t6")};
+        secciones.misTareas = {
+            tarea("t1"), tarea("t2", TaskWorkflow::active), tarea("t3", TaskWorkflow::active), tarea("t4"), tarea("t5"),
+            tarea("t6")};
         MiTablero t;
         t.columnas = {{"c1", "Hoy", "#45ACF7"}, {"c2", "Luego", "#zzzzzz"}};
         t.ubicaciones = {{"t1", "c1"}};

@@ -74,6 +74,33 @@ QString firmaComun(const FotoDeSecciones& foto) {
     return partes.join(QChar(0x1f));
 }
 
+// New widgets join the end of the window's tab chain, so a column made again would come
+// after the columns kept: Tab would go from Pendiente to Realizada and only then to Activa.
+// Puts the columns' controls in the board's order, each column's own order kept, where the
+// first of them was in the chain.
+void ordenarTabulacion(QWidget& tablero, const std::vector<ColumnaResaltable*>& columnas) {
+    QWidget* ventana = tablero.window();
+    std::vector<std::vector<QWidget*>> porColumna(columnas.size());
+    QWidget* anterior = nullptr;  // the control before the board's first one
+    bool enLasColumnas = false;
+    for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        const auto suya = std::find_if(columnas.begin(), columnas.end(),
+                                       [w](const ColumnaResaltable* c) { return c->isAncestorOf(w); });
+        if (suya == columnas.end()) {
+            if (!enLasColumnas) anterior = w;
+            continue;
+        }
+        enLasColumnas = true;
+        porColumna[std::size_t(suya - columnas.begin())].push_back(w);
+    }
+    for (const std::vector<QWidget*>& suyos : porColumna)
+        for (QWidget* w : suyos) {
+            if (anterior) QWidget::setTabOrder(anterior, w);
+            anterior = w;
+        }
+}
+
 }  // namespace
 
 TableroDeEscritorio::TableroDeEscritorio(MobileWorkspaceController& controller, Opciones opciones, QWidget* parent)
@@ -190,8 +217,8 @@ ColumnaResaltable* TableroDeEscritorio::hacerColumna(const ColumnaDeMiTablero& c
 // change, so a move makes only the moved task's row. Null when no column can be kept so
 // (a column empty before or after shows its empty line instead of rows).
 ColumnaResaltable* TableroDeEscritorio::renovarColumna(const ColumnaDeMiTablero& col, const FirmaDeColumna& firma,
-                                                      const std::vector<const MobileTask*>& tareas,
-                                                      const std::shared_ptr<const FotoDeSecciones>& foto) {
+                                                       const std::vector<const MobileTask*>& tareas,
+                                                       const std::shared_ptr<const FotoDeSecciones>& foto) {
     if (tareas.empty()) return nullptr;
     for (std::size_t i = 0; i < columnas_.size(); ++i) {
         const FirmaDeColumna& antes = firmas_[i];
@@ -212,8 +239,8 @@ ColumnaResaltable* TableroDeEscritorio::renovarColumna(const ColumnaDeMiTablero&
         if (estado)
             estado->encabezado()->mostrar(MilestoneState::base(c, *col.estado), int(tareas.size()));
         else
-            propia->encabezado()->mostrar(MilestoneState{col.propia->nombre, _colorDeColumna(c, *col.propia), std::nullopt},
-                                          int(tareas.size()));
+            propia->encabezado()->mostrar(
+                MilestoneState{col.propia->nombre, _colorDeColumna(c, *col.propia), std::nullopt}, int(tareas.size()));
         reemplazarFilasDeSeccion(*filas, copiasDe(tareas), foto, controller_, TaskGesture::drag, propia != nullptr,
                                  arrastre_, iguales);
         return std::exchange(columnas_[i], nullptr);
@@ -260,6 +287,7 @@ void TableroDeEscritorio::reconstruir() {
     colocarColumnas();
     for (ColumnaResaltable* c : columnas_)
         if (c->isHidden()) c->show();
+    ordenarTabulacion(*this, columnas_);
 }
 
 void TableroDeEscritorio::colocarColumnas() {
