@@ -232,5 +232,30 @@ TEST_F(Resumen, LaGenteSinEquiposSeTitulaEstadoYElErrorVaSobreElCuerpo) {
     EXPECT_EQ(actualizar.count(), 1);
 }
 
+// A change of the open count builds the header again; Tab still goes through it before the
+// notice and the body under it.
+TEST_F(Resumen, LaCabeceraHechaDeNuevoVaAntesDelCuerpoParaTab) {
+    auto fallida = std::make_shared<FotoDeSecciones>(*foto);
+    fallida->error = QStringLiteral("No se pudo cargar tu tablero.");
+    pagina->setFoto(fallida);
+    QApplication::processEvents();
+    QWidget* reintentar = pagina->avisoDeError()->reintentar();
+    ASSERT_TRUE(reintentar);
+    auto unaMas = std::make_shared<FotoDeSecciones>(*fallida);
+    unaMas->tasks.push_back(tareaConEstado("3", TaskWorkflow::pending));
+    pagina->setFoto(unaMas);
+    QApplication::processEvents();
+    ASSERT_EQ(hallar<TituloSelectorDeTablero>(DesktopWorkspaceOverview::kAnclaDelSelector)->datos().abiertas,
+              QStringLiteral("3 tuyas abiertas"));
+    QStringList orden;
+    for (QWidget* w = pagina->nextInFocusChain(); w && w != pagina.get(); w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) orden << (w == reintentar ? QStringLiteral("reintentar") : w->objectName());
+    const auto en = [&](const char* clave) { return orden.indexOf(QString::fromLatin1(clave)); };
+    ASSERT_GE(en("mi-tablero-nueva-tarea"), 0) << orden.join(u',').toStdString();
+    ASSERT_GE(en("reintentar"), 0) << orden.join(u',').toStdString();
+    EXPECT_LT(en("mi-tablero-nueva-tarea"), en("boton-panoramico")) << orden.join(u',').toStdString();
+    EXPECT_LT(en("resumen-de-secciones.actualizar"), en("reintentar")) << orden.join(u',').toStdString();
+}
+
 }  // namespace
 }  // namespace tolvan::test

@@ -13,6 +13,7 @@
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
 #include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
+#include "features/workspace/presentation/widgets/tableros/orden_de_tabulacion.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
 
@@ -72,33 +73,6 @@ QString firmaComun(const FotoDeSecciones& foto) {
     partes << QStringLiteral("|");
     for (const AvailabilityPerson& p : foto.people) partes << p.userId << p.name << p.avatarUrl.value_or(QString());
     return partes.join(QChar(0x1f));
-}
-
-// New widgets join the end of the window's tab chain, so a column made again would come
-// after the columns kept: Tab would go from Pendiente to Realizada and only then to Activa.
-// Puts the columns' controls in the board's order, each column's own order kept, where the
-// first of them was in the chain.
-void ordenarTabulacion(QWidget& tablero, const std::vector<ColumnaResaltable*>& columnas) {
-    QWidget* ventana = tablero.window();
-    std::vector<std::vector<QWidget*>> porColumna(columnas.size());
-    QWidget* anterior = nullptr;  // the control before the board's first one
-    bool enLasColumnas = false;
-    for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain()) {
-        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
-        const auto suya = std::find_if(columnas.begin(), columnas.end(),
-                                       [w](const ColumnaResaltable* c) { return c->isAncestorOf(w); });
-        if (suya == columnas.end()) {
-            if (!enLasColumnas) anterior = w;
-            continue;
-        }
-        enLasColumnas = true;
-        porColumna[std::size_t(suya - columnas.begin())].push_back(w);
-    }
-    for (const std::vector<QWidget*>& suyos : porColumna)
-        for (QWidget* w : suyos) {
-            if (anterior) QWidget::setTabOrder(anterior, w);
-            anterior = w;
-        }
 }
 
 }  // namespace
@@ -287,7 +261,9 @@ void TableroDeEscritorio::reconstruir() {
     colocarColumnas();
     for (ColumnaResaltable* c : columnas_)
         if (c->isHidden()) c->show();
-    ordenarTabulacion(*this, columnas_);
+    // A column made again would come after the columns kept: Tab would go from Pendiente to
+    // Realizada and only then to Activa.
+    ordenarTabulacion(*this, std::vector<QWidget*>(columnas_.begin(), columnas_.end()));
 }
 
 void TableroDeEscritorio::colocarColumnas() {

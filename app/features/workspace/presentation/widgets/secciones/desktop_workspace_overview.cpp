@@ -4,6 +4,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
 #include "features/workspace/presentation/widgets/tableros/cabecera_de_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/orden_de_tabulacion.h"
 #include "features/workspace/presentation/widgets/tableros/reglas_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/titulo_selector_de_tablero.h"
 
@@ -142,6 +143,8 @@ void DesktopWorkspaceOverview::_construir() {
     if (cambio) {
         construirCabecera();
         construirCuerpo();
+        // A header built again would come after the board below it for Tab.
+        ordenarTabulacion(*this, {cabecera_, aviso_, ranuras_, marco_});
     }
     colocar();
 }
