@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,32 +73,6 @@ TEST_F(RepartoPorTurnosTest, AFrameCausedByAHandlerWaitsBehindTheCurrentOne) {
     reparto->recibir(QStringLiteral("0"));
     reparto->recibir(QStringLiteral("1"));
     EXPECT_EQ(vistos, (std::vector<QString>{"0", "2", "1"}));
-}
-
-TEST_F(RepartoPorTurnosTest, EachTurnsFramesRunInsideOneBatch) {
-    // Which batch each frame ran in; -1 outside any.
-    std::vector<int> tandaDe;
-    int tandas = 0;
-    int actual = -1;
-    reparto = std::make_unique<RepartoPorTurnos>(
-        clock,
-        [&](const QString& f) {
-            vistos.push_back(f);
-            tandaDe.push_back(actual);
-            trabajoMs += 10;
-        },
-        30, [this] { return trabajoMs; },
-        [&](const std::function<void()>& manejarLos) {
-            actual = tandas++;
-            manejarLos();
-            actual = -1;
-        });
-    recibir(0, 8);
-    clock.advance(0);
-    EXPECT_EQ(vistos, esperados(8));
-    // The first three came one by one and were handled as they came, each its own batch;
-    // then three a turn, each turn one batch.
-    EXPECT_EQ(tandaDe, (std::vector<int>{0, 1, 2, 3, 3, 3, 4, 4}));
 }
 
 TEST_F(RepartoPorTurnosTest, DroppingOrDestroyingStopsTheWaitingFrames) {

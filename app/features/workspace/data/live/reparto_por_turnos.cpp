@@ -5,12 +5,8 @@
 namespace tolvan {
 
 RepartoPorTurnos::RepartoPorTurnos(Clock& clock, std::function<void(const QString&)> manejar, int64_t presupuestoMs,
-                                   std::function<int64_t()> medir, Tanda tanda)
-    : clock_(clock),
-      manejar_(std::move(manejar)),
-      presupuestoMs_(presupuestoMs),
-      medir_(std::move(medir)),
-      tanda_(std::move(tanda)) {
+                                   std::function<int64_t()> medir)
+    : clock_(clock), manejar_(std::move(manejar)), presupuestoMs_(presupuestoMs), medir_(std::move(medir)) {
     if (!medir_) medir_ = [&clock] { return clock.now(); };
 }
 
@@ -31,42 +27,26 @@ void RepartoPorTurnos::empezarTurno() {
 
 void RepartoPorTurnos::vaciar() {
     vaciando_ = true;
-    const std::weak_ptr<int> vivo = vida_;
-    bool sigue = true;
-    // A copy: a handler may destroy this object, and the batch still has to end.
-    const Tanda tanda = quedaPresupuesto() ? tanda_ : Tanda();
-    if (tanda)
-        tanda([&] { sigue = manejarHastaElPresupuesto(); });
-    else
-        sigue = manejarHastaElPresupuesto();
-    // A handler, or what the batch told at its end, may have destroyed this object.
-    if (!sigue || vivo.expired()) return;
-    // A frame that the batch's end caused waits in the queue like any other.
-    if (!cola_.empty() && !siguienteTurno_.isActive()) {
-        // Two steps: the loop turn after this one runs what these frames asked for
-        // (the views' updates and paint, the store's writes), and only the turn after
-        // that takes more frames, so that one turn does not hold both.
-        siguienteTurno_ = clock_.singleShot(0, [this] {
+    while (!cola_.empty()) {
+        if (medir_() - inicioDelTurno_ >= presupuestoMs_) {
+            // Two steps: the loop turn after this one runs what these frames asked for
+            // (the views' updates and paint, the store's writes), and only the turn after
+            // that takes more frames, so that one turn does not hold both.
             siguienteTurno_ = clock_.singleShot(0, [this] {
-                empezarTurno();
-                vaciar();
+                siguienteTurno_ = clock_.singleShot(0, [this] {
+                    empezarTurno();
+                    vaciar();
+                });
             });
-        });
-    }
-    vaciando_ = false;
-}
-
-bool RepartoPorTurnos::quedaPresupuesto() const { return medir_() - inicioDelTurno_ < presupuestoMs_; }
-
-bool RepartoPorTurnos::manejarHastaElPresupuesto() {
-    const std::weak_ptr<int> vivo = vida_;
-    while (!cola_.empty() && quedaPresupuesto()) {
+            break;
+        }
         const QString frame = std::move(cola_.front());
         cola_.pop_front();
+        const std::weak_ptr<int> vivo = vida_;
         manejar_(frame);
-        if (vivo.expired()) return false;
+        if (vivo.expired()) return;
     }
-    return true;
+    vaciando_ = false;
 }
 
 void RepartoPorTurnos::descartar() {

@@ -20,15 +20,10 @@ class RepartoPorTurnos {
 public:
     static constexpr int64_t kPresupuestoMs = 20;
 
-    // Runs the frames of one turn (the function it is given) as one batch, so that what
-    // they changed is told once after them rather than after each.
-    using Tanda = std::function<void(const std::function<void()>& manejarLos)>;
-
     // `medir` gives the time in milliseconds that the budget is measured on; the clock's
-    // when absent. The clock also schedules the later turns. `tanda` wraps the frames of
-    // each turn; when absent they run one after another with nothing around them.
+    // when absent. The clock also schedules the later turns.
     RepartoPorTurnos(Clock& clock, std::function<void(const QString&)> manejar, int64_t presupuestoMs = kPresupuestoMs,
-                     std::function<int64_t()> medir = {}, Tanda tanda = {});
+                     std::function<int64_t()> medir = {});
 
     void recibir(QString frame);
     // The frames waiting for a later turn.
@@ -39,16 +34,11 @@ public:
 private:
     void empezarTurno();
     void vaciar();
-    // Handles frames until the queue is empty or the budget is spent; false when a handler
-    // destroyed this object.
-    bool manejarHastaElPresupuesto();
-    bool quedaPresupuesto() const;
 
     Clock& clock_;
     std::function<void(const QString&)> manejar_;
     int64_t presupuestoMs_;
     std::function<int64_t()> medir_;
-    Tanda tanda_;
     std::deque<QString> cola_;
     // When the current loop turn began to handle frames; reset on the next turn.
     int64_t inicioDelTurno_ = 0;

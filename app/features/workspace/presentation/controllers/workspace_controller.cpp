@@ -78,9 +78,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
         if (!disposed_) Q_EMIT mensajesReemplazados(chatId);
     });
     eventos_ = std::make_unique<EventosDelControlador>(*this);
-    reparto_ = std::make_unique<RepartoPorTurnos>(
-        clock_, [this](const QString& frame) { _despacharFrame(frame); }, RepartoPorTurnos::kPresupuestoMs,
-        std::function<int64_t()>(), [this](const std::function<void()>& manejarLos) { despacharTanda(manejarLos); });
+    reparto_ = std::make_unique<RepartoPorTurnos>(clock_, [this](const QString& frame) { _despacharFrame(frame); });
     _iniciarEnvios();
     _tomarOpcionesDeVoz(opciones);
     elegidorDeImagenes_ = std::move(opciones.elegidorDeImagenes);
@@ -202,9 +200,8 @@ void WorkspaceController::_despacharSobre(const std::function<void()>& action) {
         action();
         if (!soloFino_ || conectado_ != conectadoAntes) notifyListeners();
     });
-    // A frame that fired only narrow notifiers still names the chats it changed; inside a
-    // batch, the batch names them once at its end.
-    if (!disposed_ && agrupador_.profundidad() == 0) _chats.publicarCambios();
+    // A frame that fired only narrow notifiers still names the chats it changed.
+    if (!disposed_) _chats.publicarCambios();
 }
 
 void WorkspaceController::_contarCambio() {

@@ -551,9 +551,6 @@ private:
     std::unique_ptr<RepartoPorTurnos> reparto_;
     // Applies one frame of the socket as one batch.
     void _despacharFrame(const QString& frame);
-    // The frames of one loop turn as one batch: one change notification and one
-    // publication of the changed chats after them.
-    void despacharTanda(const std::function<void()>& manejarLos);
 
     // Builds the send road (the constructor).
     void _iniciarEnvios();

@@ -81,11 +81,6 @@ void WorkspaceController::_despacharFrame(const QString& frame) {
     });
 }
 
-void WorkspaceController::despacharTanda(const std::function<void()>& manejarLos) {
-    agrupar(manejarLos);
-    if (!disposed_) _chats.publicarCambios();
-}
-
 void WorkspaceController::_alRevocarseLaSesion() {
     sesionRevocada_ = true;
     conectado_ = false;
