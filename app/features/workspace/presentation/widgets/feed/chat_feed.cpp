@@ -45,45 +45,57 @@ bool mismaFila(const ReglasDelFeed::Fila& a, const ReglasDelFeed::Fila& b) {
 
 }  // namespace
 
-// ---- Sums (a Fenwick tree over the heights, newest first) ----
+// ---- Sums (a Fenwick tree over the heights by position, oldest first) ----
 
-void ChatFeed::Sumas::reiniciar(const std::vector<double>& valores) {
-    arbol_.assign(valores.size() + 1, 0);
+void ChatFeed::Sumas::reiniciar(const std::vector<double>& porPosicion) {
+    arbol_.assign(porPosicion.size() + 1, 0);
     for (size_t i = 1; i < arbol_.size(); ++i) {
-        arbol_[i] += valores[i - 1];
+        arbol_[i] += porPosicion[i - 1];
         const size_t padre = i + (i & (~i + 1));
         if (padre < arbol_.size()) arbol_[padre] += arbol_[i];
     }
 }
 
 void ChatFeed::Sumas::sumar(int q, double delta) {
-    for (size_t i = static_cast<size_t>(q) + 1; i < arbol_.size(); i += i & (~i + 1)) arbol_[i] += delta;
+    const size_t posicion = static_cast<size_t>(size() - 1 - q);
+    for (size_t i = posicion + 1; i < arbol_.size(); i += i & (~i + 1)) arbol_[i] += delta;
 }
 
 void ChatFeed::Sumas::agregar(double valor) {
     // The new node i covers (i − lowbit(i), i]: its value plus the ones before it in that range.
     const size_t i = arbol_.size();
-    const double previos = antesDe(static_cast<int>(i) - 1) - antesDe(static_cast<int>(i - (i & (~i + 1))));
+    const double previos = hasta(static_cast<int>(i) - 1) - hasta(static_cast<int>(i - (i & (~i + 1))));
     arbol_.push_back(valor + previos);
 }
 
-double ChatFeed::Sumas::antesDe(int q) const {
+double ChatFeed::Sumas::hasta(int m) const {
     double s = 0;
-    for (size_t i = static_cast<size_t>(q); i > 0; i -= i & (~i + 1)) s += arbol_[i];
+    for (size_t i = static_cast<size_t>(m); i > 0; i -= i & (~i + 1)) s += arbol_[i];
     return s;
 }
 
+double ChatFeed::Sumas::antesDe(int q) const {
+    // The q newest rows are the positions [n − q, n).
+    if (q <= 0) return 0;
+    return hasta(size()) - hasta(size() - q);
+}
+
 int ChatFeed::Sumas::buscar(double y) const {
+    // The last q with antesDe(q) <= y: the first position m whose sum hasta(m) reaches
+    // total − y, and q = n − m. The walk finds the last m whose sum stays under it.
+    const int n = size();
+    double resto = hasta(n) - y;
+    if (resto <= 0) return n;
     size_t pos = 0;
     size_t paso = 1;
     while (paso * 2 < arbol_.size()) paso *= 2;
     for (; paso > 0; paso /= 2) {
-        if (pos + paso < arbol_.size() && arbol_[pos + paso] <= y) {
+        if (pos + paso < arbol_.size() && arbol_[pos + paso] < resto) {
             pos += paso;
-            y -= arbol_[pos];
+            resto -= arbol_[pos];
         }
     }
-    return static_cast<int>(pos);
+    return n - static_cast<int>(pos) - 1;
 }
 
 // ---- The feed ----
@@ -226,7 +238,6 @@ void ChatFeed::recargar() {
     basePosiciones_ = 0;
     const int n = static_cast<int>(mensajes_.size());
     altos_.assign(static_cast<size_t>(n), kAltoEstimado);
-    std::vector<double> porQ(static_cast<size_t>(n));
     QHash<const Message*, Medida> vigentes;
     vigentes.reserve(medidas_.size());
     int qAncla = -1;
@@ -239,11 +250,10 @@ void ChatFeed::recargar() {
             vigentes.insert(m, *it);
         }
         if (plan_[static_cast<size_t>(p)].forma == ReglasDelFeed::Forma::vacia) altos_[static_cast<size_t>(p)] = 0;
-        porQ[static_cast<size_t>(n - 1 - p)] = altos_[static_cast<size_t>(p)];
         if (!anclaId_.isEmpty() && m->id == anclaId_) qAncla = n - 1 - p;
     }
     medidas_ = std::move(vigentes);
-    sumas_.reiniciar(porQ);
+    sumas_.reiniciar(altos_);
     if (alFinal || qAncla < 0)
         desdeAbajo_ = alFinal ? 0 : std::min(desdeAbajo_, std::max(0.0, altoTotal() - viewport()->height()));
     else
@@ -295,14 +305,11 @@ bool ChatFeed::anteponer(const QStringList& insertadas) {
             cabezaAltos[static_cast<size_t>(p)] = it->alto;
         if (plan_[static_cast<size_t>(p)].forma == ReglasDelFeed::Forma::vacia) cabezaAltos[static_cast<size_t>(p)] = 0;
     }
-    altos_.insert(altos_.begin(), static_cast<size_t>(k), 0.0);
-    for (int p = k; p < cabeza; ++p)  // old rows of the head: their heights change in the sums
-        fijarAlto(p, cabezaAltos[static_cast<size_t>(p)]);
-    // The new rows come last in the sums (they hold the rows from the newest).
-    for (int p = k - 1; p >= 0; --p) {
-        altos_[static_cast<size_t>(p)] = cabezaAltos[static_cast<size_t>(p)];
-        sumas_.agregar(cabezaAltos[static_cast<size_t>(p)]);
-    }
+    // Every position moves by k: the sums are made again (an older page is not the flood's
+    // path, and the rows' vectors move whole here anyway).
+    altos_.insert(altos_.begin(), cabezaAltos.begin(), cabezaAltos.begin() + k);
+    for (int p = k; p < cabeza; ++p) altos_[static_cast<size_t>(p)] = cabezaAltos[static_cast<size_t>(p)];
+    sumas_.reiniciar(altos_);
     basePosiciones_ += k;
     for (int p = 0; p < k; ++p) posiciones_.insert(mensajes_[static_cast<size_t>(p)].mensaje->id, p - basePosiciones_);
     Q_ASSERT(sumas_.size() == n);

@@ -228,12 +228,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Sums of row heights by index from the newest (q = n − 1 − position).
+    // Sums of row heights, asked by index from the newest (q = n − 1 − position) and kept
+    // by position, so that a new row at the bottom costs the same however long the chat.
     class Sumas {
     public:
-        void reiniciar(const std::vector<double>& valores);
+        // The heights by position, oldest first.
+        void reiniciar(const std::vector<double>& porPosicion);
         void sumar(int q, double delta);
-        // One more value at the end (an older row: the sums go from the newest).
+        // One more row after the newest (it becomes q = 0).
         void agregar(double valor);
         double antesDe(int q) const;  // sum of [0, q)
         // The first q whose running sum passes `y`; size() when none does.
@@ -241,6 +243,9 @@ private:
         int size() const { return static_cast<int>(arbol_.size()) - 1; }
 
     private:
+        // The sum of the positions [0, m).
+        double hasta(int m) const;
+
         std::vector<double> arbol_{0};
     };
     struct Disposicion {

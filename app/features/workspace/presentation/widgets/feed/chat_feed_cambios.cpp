@@ -94,10 +94,9 @@ bool ChatFeed::agregarAbajo(const QStringList& insertadas) {
     altos_.resize(static_cast<size_t>(antes + k), kAltoEstimado);
     for (int p = antes; p < antes + k; ++p)
         posiciones_.insert(mensajes_[static_cast<size_t>(p)].mensaje->id, p - basePosiciones_);
-    // The sums go from the newest row: every row moves by k in them.
-    std::vector<double> porQ(static_cast<size_t>(antes + k));
-    for (int p = 0; p < antes + k; ++p) porQ[static_cast<size_t>(antes + k - 1 - p)] = altos_[static_cast<size_t>(p)];
-    sumas_.reiniciar(porQ);
+    // The sums are kept by position: the new rows go after the others, each in a step that
+    // does not grow with the chat.
+    for (int p = antes; p < antes + k; ++p) sumas_.agregar(altos_[static_cast<size_t>(p)]);
     // The newest old rows may join the new ones' notice run or lose their run's end.
     const int desde = ReglasDelFeed::tramoAfectado(mensajes_, antes).first;
     QSet<int> tocadas;
