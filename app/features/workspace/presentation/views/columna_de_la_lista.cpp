@@ -45,6 +45,8 @@ namespace tolvan {
 namespace {
 constexpr int kLadoDelBotonFlotante = 56;
 constexpr int kMargenDelBotonFlotante = 16;
+// How long after a search is cleared its rows may still come back to the list's place.
+constexpr int kPlazoDeLaVueltaMs = 2000;
 }  // namespace
 
 ColumnaDeLaLista::ColumnaDeLaLista(WorkspaceController& controller, EstadoDePantallaPrincipal& estado,
@@ -153,14 +155,20 @@ void ColumnaDeLaLista::seguirLaBusqueda(const QString& texto) {
     if (!buscando_ || !texto.isEmpty()) return;
     buscando_ = false;
     // The list still holds the search's rows, and their current row.
+    const int numero = ++numeroDeVuelta_;
     vuelta_ = Vuelta{arribaAntesDeBuscar_, desplazamientoAntesDeBuscar_, lista_->idEn(lista_->currentIndex())};
+    // The rows come back within a turn or two. When none do (the search had matched every
+    // chat) the list stays as it is, and a chat arriving later must not move it.
+    QTimer::singleShot(kPlazoDeLaVueltaMs, this, [this, numero] {
+        if (numero == numeroDeVuelta_) vuelta_.reset();
+    });
 }
 
 void ColumnaDeLaLista::volverTrasLaBusqueda(const QStringList& insertadas) {
-    // The first change of the rows after the search was cleared brings them back; when it
-    // brought none (the search had matched every chat), the list stays as it is.
+    // The first change after the search was cleared that inserts rows brings them back; a
+    // change of rows' contents alone (a new message, a presence) leaves the place kept.
+    if (!vuelta_ || insertadas.isEmpty()) return;
     const std::optional<Vuelta> vuelta = std::exchange(vuelta_, std::nullopt);
-    if (!vuelta || insertadas.isEmpty()) return;
     const int filaDeArriba = vuelta->arriba.isEmpty() ? -1 : modelo_->filaDe(vuelta->arriba);
     if (filaDeArriba >= 0) {
         lista_->scrollTo(modelo_->index(filaDeArriba), QAbstractItemView::PositionAtTop);

@@ -166,6 +166,7 @@ private:
         QString actual;  // the search's current row
     };
     std::optional<Vuelta> vuelta_;
+    int numeroDeVuelta_ = 0;  // which clearing the kept place belongs to
     QHash<QString, QPixmap> avatares_;
 };
 
