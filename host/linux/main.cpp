@@ -18,7 +18,6 @@ int main(int argc, char** argv) {
     // Taken before Qt removes the options it knows from argv.
     const std::vector<std::string> arguments = tolvan::collectLaunchArguments(argc, argv);
     QApplication app(argc, argv);
-    enParalelo.empezarTrasLaAplicacion();
     // The main window ends the program when it is closed; other windows do not.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -29,6 +28,8 @@ int main(int argc, char** argv) {
         enParalelo.soltarBiblioteca();
         return 0;
     }
+    // Only a start that builds a window needs the bus and the fonts ready.
+    enParalelo.empezarTrasLaAplicacion();
 
     enParalelo.esperar();
     // The scheme's desktop entry is read (and written only when it changed) once the window

@@ -33,9 +33,7 @@ public:
         : nombre_(nombre), ranura_(ranura), tema_(const_cast<QWidget*>(tema)), fijo_(fijo) {}
 
     void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QColor color = colorActual();
-        if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * kOpacidadDesactivado);
-        pintarIcono(*p, nombre_, rect, color);
+        pintarIcono(*p, nombre_, rect, colorPara(mode));
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -45,8 +43,7 @@ public:
     // A button asks for its icon's pixmap at every paint: the last few drawn are kept, by size,
     // scale and the colour they were drawn in (so a theme change draws them again).
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        QColor color = colorActual();
-        if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * kOpacidadDesactivado);
+        const QColor color = colorPara(mode);
         const QRgb rgba = color.rgba();
         for (const Dibujado& d : dibujados_)
             if (d.lado == size && d.escala == scale && d.color == rgba) return d.pixmap;
@@ -70,9 +67,11 @@ public:
     bool isNull() override { return false; }
 
 private:
-    QColor colorActual() const {
-        if (!ranura_) return fijo_;
-        return colorDeRanura(TolvanColorsX::colors(tema_.data()), *ranura_);
+    // The theme's colour now (or the fixed one), faded when disabled.
+    QColor colorPara(QIcon::Mode mode) const {
+        QColor color = ranura_ ? colorDeRanura(TolvanColorsX::colors(tema_.data()), *ranura_) : fijo_;
+        if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * kOpacidadDesactivado);
+        return color;
     }
 
     struct Dibujado {

@@ -158,14 +158,17 @@ void NavegacionDePantalla::_alApretarEsc() {
             anfitrion_.enfocarFilaDelChatCerrado(cerrado);
             break;
         }
-        case PasoDeEsc::volverALaLista: {
-            // The contact search is emptied; what was typed in the chat list's search stays.
-            const QString panel = estado_.leftPanelMode();
-            anfitrion_._cerrarPanelDeInicio();
-            anfitrion_.enfocarTrasDejarElPanel(panel);
+        case PasoDeEsc::volverALaLista:
+            dejarElPanelDeInicio();
             break;
-        }
     }
+}
+
+void NavegacionDePantalla::dejarElPanelDeInicio() {
+    // The contact search is emptied; what was typed in the chat list's search stays.
+    const QString panel = estado_.leftPanelMode();
+    anfitrion_._cerrarPanelDeInicio();
+    anfitrion_.enfocarTrasDejarElPanel(panel);
 }
 
 bool NavegacionDePantalla::alApretarAtras() {

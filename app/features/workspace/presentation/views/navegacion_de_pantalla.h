@@ -87,6 +87,9 @@ public:
     void _handleChatSelected(const QString& id);
     // One Escape of the wide layout's chats section.
     void _alApretarEsc();
+    // Leaves a home panel for the chat list, its contact search emptied, and moves the keyboard
+    // on from where the panel was opened (Escape's last step and the panel's back arrow).
+    void dejarElPanelDeInicio();
     // A system back press: undoes one step and answers true, or answers false when the
     // page may go.
     bool alApretarAtras();

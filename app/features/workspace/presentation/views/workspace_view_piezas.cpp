@@ -99,11 +99,8 @@ void WorkspaceView::construirLista() {
         }
     });
     // The arrow hides with the panel it leaves: the keyboard goes on as after Escape.
-    connect(columna_, &ColumnaDeLaLista::panelDeInicioCerrado, this, [this] {
-        const QString panel = estado_->leftPanelMode();
-        _cerrarPanelDeInicio();
-        enfocarTrasDejarElPanel(panel);
-    });
+    connect(columna_, &ColumnaDeLaLista::panelDeInicioCerrado, navegacion_,
+            &NavegacionDePantalla::dejarElPanelDeInicio);
     // Rows come in after the screen was laid out: the open chat's row is chosen again.
     connect(columna_, &ColumnaDeLaLista::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
     LeftSidebar* sidebar = &columna_->sidebar();
