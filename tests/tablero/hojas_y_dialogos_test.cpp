@@ -24,6 +24,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -192,11 +193,13 @@ TEST_F(HojasDelTablero, UnaFilaDeLaHojaSeEligeConEnterComoConEspacio) {
         Qt::Key tecla;
         Qt::KeyboardModifiers modificadores;
         bool elige;
+        bool repeticion = false;  // a held key's repeat, alone
     } casos[] = {
         {"Return", Qt::Key_Return, Qt::NoModifier, true},
         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true},
         {"Space", Qt::Key_Space, Qt::NoModifier, true},
         {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false},
+        {"a held Return's repeat", Qt::Key_Return, Qt::NoModifier, false, true},
     };
     for (const auto& caso : casos) {
         auto hoja =
@@ -207,7 +210,12 @@ TEST_F(HojasDelTablero, UnaFilaDeLaHojaSeEligeConEnterComoConEspacio) {
         auto* realizada = hojaAbierta->tarjeta()->findChild<FilaDeHoja*>(QStringLiteral("mover-a-2"));
         ASSERT_NE(realizada, nullptr) << caso.que;
         realizada->setFocus();
-        QTest::keyClick(realizada, caso.tecla, caso.modificadores);
+        if (caso.repeticion) {
+            QKeyEvent repetida(QEvent::KeyPress, caso.tecla, caso.modificadores, QString(), true);
+            QApplication::sendEvent(realizada, &repetida);
+        } else {
+            QTest::keyClick(realizada, caso.tecla, caso.modificadores);
+        }
         QCoreApplication::processEvents();
         CapaModal* abierta = CapaModal::arriba(ventana.get());
         EXPECT_EQ(abierta == nullptr, caso.elige) << caso.que;

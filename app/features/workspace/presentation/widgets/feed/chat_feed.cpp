@@ -84,6 +84,7 @@ int ChatFeed::Sumas::buscar(double y) const {
     // The last q with antesDe(q) <= y: the first position m whose sum hasta(m) reaches
     // total − y, and q = n − m. The walk finds the last m whose sum stays under it.
     const int n = size();
+    if (y < 0) return 0;
     double resto = hasta(n) - y;
     if (resto <= 0) return n;
     size_t pos = 0;

@@ -238,7 +238,8 @@ private:
         // One more row after the newest (it becomes q = 0).
         void agregar(double valor);
         double antesDe(int q) const;  // sum of [0, q)
-        // The first q whose running sum passes `y`; size() when none does.
+        // The row at `y`: the last q with antesDe(q) <= y (0 above the first row); size()
+        // when y is past the last row.
         int buscar(double y) const;
         int size() const { return static_cast<int>(arbol_.size()) - 1; }
 

@@ -236,6 +236,7 @@ void TableroDeEscritorio::reconstruir() {
     }
     std::vector<ColumnaResaltable*> columnas;
     std::vector<FirmaDeColumna> firmas;
+    bool hizoNueva = false;
     // Only the columns made again copy their tasks.
     const std::map<QString, std::vector<const MobileTask*>> porColumna = tareasPorColumna(*foto);
     const std::vector<const MobileTask*> ninguna;
@@ -252,7 +253,11 @@ void TableroDeEscritorio::reconstruir() {
                 break;
             }
         if (!hecha) hecha = renovarColumna(col, firma, tareas, foto);
-        columnas.push_back(hecha ? hecha : hacerColumna(col, color, copiasDe(tareas), foto));
+        if (!hecha) {
+            hecha = hacerColumna(col, color, copiasDe(tareas), foto);
+            hizoNueva = true;
+        }
+        columnas.push_back(hecha);
         firmas.push_back(std::move(firma));
     }
     qDeleteAll(columnas_);
@@ -263,7 +268,7 @@ void TableroDeEscritorio::reconstruir() {
         if (c->isHidden()) c->show();
     // A column made again would come after the columns kept: Tab would go from Pendiente to
     // Realizada and only then to Activa.
-    ordenarTabulacion(*this, std::vector<QWidget*>(columnas_.begin(), columnas_.end()));
+    if (hizoNueva) ordenarTabulacion(*this, std::vector<QWidget*>(columnas_.begin(), columnas_.end()));
 }
 
 void TableroDeEscritorio::colocarColumnas() {

@@ -54,7 +54,9 @@ bool elegirConEnter(QAbstractButton& fila, const QKeyEvent& event) {
     const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers sinTeclado = event.modifiers() & ~Qt::KeypadModifier;
     if (!enter || sinTeclado != Qt::NoModifier || !fila.isEnabled()) return false;
-    fila.click();
+    // A held key chooses once: its repeats would reach whatever takes the keyboard after
+    // the sheet closes (the opener would open it again).
+    if (!event.isAutoRepeat()) fila.click();
     return true;
 }
 
