@@ -24,11 +24,6 @@ DevServer::Options vitrina() {
     return o;
 }
 
-class RecorridosEnLaVitrina : public Recorrido {
-protected:
-    RecorridosEnLaVitrina() : Recorrido(vitrina()) {}
-};
-
 std::string leer(const Json& j, const char* clave) { return j.value(clave, std::string()); }
 
 QRect caja(const Json& w) { return QRect(w.value("x", 0), w.value("y", 0), w.value("ancho", 0), w.value("alto", 0)); }
@@ -53,16 +48,35 @@ bool listaLlena(ProgramaReal& p) {
     return hastaQue([&] { return filasEnVista(p).size() >= 4; }, 10000);
 }
 
+class RecorridosEnLaVitrina : public Recorrido {
+protected:
+    RecorridosEnLaVitrina() : Recorrido(vitrina()) {}
+
+    // The demo user's program in a window of `ventana`, once its chat list is filled; none,
+    // with the failure recorded, when it does not get there.
+    Persona* conLaLista(QSize ventana) {
+        Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), ventana);
+        if (HasFatalFailure()) return nullptr;
+        if (!yo.programa) {
+            ADD_FAILURE() << "no desktop, no program";
+            return nullptr;
+        }
+        if (!listaLlena(*yo.programa)) {
+            ADD_FAILURE() << yo.programa->lista().dump();
+            return nullptr;
+        }
+        return &yo;
+    }
+};
+
 TEST_F(RecorridosEnLaVitrina, LoTecleadoConLaListaEnfocadaVaEnteroALaBusqueda) {
     const char* const kFrase = "Hola desde el angosto";
     for (const QSize ventana : {QSize(420, 820), QSize(1366, 820)}) {
         SCOPED_TRACE(ventana.width());
-        Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), ventana);
-        ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
-        if (HasFatalFailure()) return;
-        ProgramaReal& p = *yo.programa;
-        EscritorioReal& e = *yo.escritorio;
-        ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+        Persona* yo = conLaLista(ventana);
+        if (!yo) return;
+        ProgramaReal& p = *yo->programa;
+        EscritorioReal& e = *yo->escritorio;
         ASSERT_TRUE(p.activar());
         ASSERT_TRUE(tabularHasta(p, e, "lista-de-chats")) << p.foco().dump();
         Paso paso("una frase tecleada sobre la lista");
@@ -76,12 +90,10 @@ TEST_F(RecorridosEnLaVitrina, LoTecleadoConLaListaEnfocadaVaEnteroALaBusqueda) {
 }
 
 TEST_F(RecorridosEnLaVitrina, BorrarLaBusquedaDevuelveLaListaADondeEstaba) {
-    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), QSize(420, 820));
-    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
-    if (HasFatalFailure()) return;
-    ProgramaReal& p = *yo.programa;
-    EscritorioReal& e = *yo.escritorio;
-    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    Persona* yo = conLaLista(QSize(420, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
     const std::vector<std::string> alPrincipio = filasEnVista(p);
     // The field's own clear button, at its right end.
     const auto borrarConElCampo = [&] {
@@ -137,12 +149,10 @@ TEST_F(RecorridosEnLaVitrina, BorrarLaBusquedaDevuelveLaListaADondeEstaba) {
 }
 
 TEST_F(RecorridosEnLaVitrina, LaFlechaDeLaBarraAngostaVaciaLaBusquedaDeContactos) {
-    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), QSize(420, 820));
-    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
-    if (HasFatalFailure()) return;
-    ProgramaReal& p = *yo.programa;
-    EscritorioReal& e = *yo.escritorio;
-    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    Persona* yo = conLaLista(QSize(420, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
     // The new-chat panel in the list's place (the floating "+" opens a page of its own): from
     // a search that found nothing.
     const auto abrirElPanel = [&] {
@@ -186,12 +196,10 @@ TEST_F(RecorridosEnLaVitrina, LaFlechaDeLaBarraAngostaVaciaLaBusquedaDeContactos
 }
 
 TEST_F(RecorridosEnLaVitrina, EscDesdeUnPanelIzquierdoDejaElTecladoEnLaLista) {
-    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), QSize(1366, 820));
-    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
-    if (HasFatalFailure()) return;
-    ProgramaReal& p = *yo.programa;
-    EscritorioReal& e = *yo.escritorio;
-    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    Persona* yo = conLaLista(QSize(1366, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
     ASSERT_TRUE(p.activar());
     // How each panel opens: from the main menu, or from the archived row.
     const struct {
@@ -218,12 +226,10 @@ TEST_F(RecorridosEnLaVitrina, EscDesdeUnPanelIzquierdoDejaElTecladoEnLaLista) {
 // Escape from the new-chat panel empties its contact search and leaves the chat list's search
 // as it was typed.
 TEST_F(RecorridosEnLaVitrina, EscDesdeElPanelDeNuevoChatVaciaLosContactosYGuardaLaBusquedaDeChats) {
-    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), QSize(1366, 820));
-    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
-    if (HasFatalFailure()) return;
-    ProgramaReal& p = *yo.programa;
-    EscritorioReal& e = *yo.escritorio;
-    ASSERT_TRUE(listaLlena(p)) << p.lista().dump();
+    Persona* yo = conLaLista(QSize(1366, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
     ASSERT_TRUE(p.activar());
     ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-chat")));
     e.teclear(QStringLiteral("zzz"));
