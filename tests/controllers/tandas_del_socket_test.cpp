@@ -12,7 +12,9 @@
 namespace tolvan::test {
 namespace {
 
-Json chatA() { return Json{{"id", "a"}, {"name", "Ana"}, {"lastMessageAtMs", 300}, {"messages", Json::array()}}; }
+Json chatDeLaTanda() {
+    return Json{{"id", "a"}, {"name", "Ana"}, {"lastMessageAtMs", 300}, {"messages", Json::array()}};
+}
 
 class TandasDelSocketTest : public ControladorTest {
 protected:
@@ -49,7 +51,7 @@ protected:
 };
 
 TEST_F(TandasDelSocketTest, ABacklogGoesInInOrderOverSeveralTurns) {
-    conChats({chatA()});
+    conChats({chatDeLaTanda()});
     conCosto(5);
     const size_t porTurno = RepartoPorTurnos::kPresupuestoMs / 5;
     frame(nuevo("a", msg("lento", 1000)));
@@ -69,7 +71,7 @@ TEST_F(TandasDelSocketTest, ABacklogGoesInInOrderOverSeveralTurns) {
 }
 
 TEST_F(TandasDelSocketTest, AConfirmThatWaitsBehindTheBacklogReplacesItsTemporaryCopyOnce) {
-    Json a = chatA();
+    Json a = chatDeLaTanda();
     a["messages"] = {msg("m0", 100), msg("999", 0, {{"status", "pending"}, {"isMe", true}, {"createdAtMs", nullptr}})};
     conChats({a});
     conCosto(5);
@@ -91,7 +93,7 @@ TEST_F(TandasDelSocketTest, AConfirmThatWaitsBehindTheBacklogReplacesItsTemporar
 }
 
 TEST_F(TandasDelSocketTest, TheBacklogOfADroppedConnectionStillGoesInAheadOfTheNewOne) {
-    conChats({chatA()});
+    conChats({chatDeLaTanda()});
     // A frame costs more than a budget: one a turn, so that the reconnection (0.5 to 1 s
     // later) comes while the old connection's frames still wait.
     conCosto(100);

@@ -24,10 +24,6 @@ DevServer::Options vitrina() {
     return o;
 }
 
-std::string leer(const Json& j, const char* clave) { return j.value(clave, std::string()); }
-
-QRect caja(const Json& w) { return QRect(w.value("x", 0), w.value("y", 0), w.value("ancho", 0), w.value("alto", 0)); }
-
 // The ids of the chat list's rows in view, top to bottom.
 std::vector<std::string> filasEnVista(ProgramaReal& p) {
     std::vector<std::string> ids;

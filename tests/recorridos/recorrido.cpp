@@ -17,6 +17,10 @@ bool loVe(const char* que, const std::function<bool()>& listo) {
     return visto;
 }
 
+std::string leer(const Json& j, const char* clave) { return j.value(clave, std::string()); }
+
+QRect caja(const Json& w) { return QRect(w.value("x", 0), w.value("y", 0), w.value("ancho", 0), w.value("alto", 0)); }
+
 bool tabularHasta(ProgramaReal& p, EscritorioReal& e, const std::string& clave, const char* tecla, int veces) {
     const auto enfocada = [&] { return p.foco().value("clave", std::string()) == clave; };
     for (int i = 0; i < veces; ++i) {

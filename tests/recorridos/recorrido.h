@@ -10,6 +10,7 @@
 #include "recorridos/programa_real.h"
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,6 +27,11 @@ namespace tolvan::test {
 // the other sees comes pushed over its socket within milliseconds; a reload or a poll takes
 // far longer. The bound (3 s) tells the two apart with room for a loaded machine.
 bool loVe(const char* que, const std::function<bool()>& listo);
+
+// A text field of a widget's or the focus's description ("" when absent).
+std::string leer(const Json& j, const char* clave);
+// A widget's box on the screen, from its description.
+QRect caja(const Json& w);
 
 // Presses the key (Tab unless told) until the keyboard is on the control with that key, at
 // most `veces` presses; whether it got there.

@@ -13,10 +13,6 @@ namespace {
 
 using Recorridos = Recorrido;
 
-std::string leer(const Json& j, const char* clave) { return j.value(clave, std::string()); }
-
-QRect caja(const Json& w) { return QRect(w.value("x", 0), w.value("y", 0), w.value("ancho", 0), w.value("alto", 0)); }
-
 bool visible(ProgramaReal& p, const QString& clave) {
     const Json w = p.widget(clave);
     return w.value("hay", false) && w.value("visible", false);
