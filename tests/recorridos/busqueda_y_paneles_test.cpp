@@ -244,4 +244,23 @@ TEST_F(RecorridosEnLaVitrina, EscDesdeElPanelDeNuevoChatVaciaLosContactosYGuarda
     EXPECT_EQ(textoDe(p, "buscar-contactos"), "") << "the contact search kept what was typed";
 }
 
+// A chat opened with the mouse on a narrow window leaves the keyboard on the header's back
+// arrow: what is typed there goes whole into the composer (Space would press the arrow).
+TEST_F(RecorridosEnLaVitrina, LoTecleadoEnLaCabeceraAngostaVaEnteroAlCompositor) {
+    Persona* yo = conLaLista(QSize(420, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
+    const std::vector<std::string> filas = filasEnVista(p);
+    ASSERT_FALSE(filas.empty());
+    ASSERT_TRUE(p.clicEnChat(QString::fromStdString(filas.front())));
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("compositor.texto")).value("hay", false));
+    ASSERT_TRUE(hastaQue([&] { return leer(p.foco(), "clave") != "lista-de-chats"; }, 2000)) << p.foco().dump();
+    const std::string antes = leer(p.foco(), "clave");
+    e.teclear(QStringLiteral("Hola desde el angosto"));
+    EXPECT_TRUE(hastaQue([&] { return textoDe(p, "compositor.texto") == "Hola desde el angosto"; }, 3000))
+        << "focus before typing: " << antes << "; " << p.widget(QStringLiteral("compositor.texto")).dump();
+    EXPECT_EQ(leer(p.foco(), "clave"), "compositor.texto") << p.foco().dump();
+}
+
 }  // namespace tolvan::test

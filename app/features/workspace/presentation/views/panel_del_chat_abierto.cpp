@@ -35,6 +35,8 @@
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"
 #include "features/workspace/presentation/widgets/cabecera/chat_header_desktop.h"
 #include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"
+#include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
+#include "features/workspace/presentation/widgets/composer/chat_input_area.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -50,12 +52,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +81,28 @@ PanelDelChatAbierto::~PanelDelChatAbierto() = default;
 
 QToolButton* PanelDelChatAbierto::botonAtras() const { return cabecera_->telefono()->botonAtras(); }
 
+bool PanelDelChatAbierto::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == cabecera_ && evento->type() == QEvent::KeyPress &&
+        escribirEnElCompositor(*static_cast<QKeyEvent*>(evento)))
+        return true;
+    return QObject::eventFilter(objeto, evento);
+}
+
+bool PanelDelChatAbierto::escribirEnElCompositor(const QKeyEvent& tecla) {
+    // Space stays the focused control's own key, as do the shortcuts.
+    const QString texto = tecla.text();
+    if (texto.isEmpty() || !texto.at(0).isPrint() || texto.at(0).isSpace()) return false;
+    if (tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    CampoDeMensaje* campo = compositor_->area()->campo();
+    if (!campo->isVisible() || !campo->isEnabled() || campo->isReadOnly()) return false;
+    compositor_->enfocar();
+    QTextCursor cursor = campo->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(texto);
+    campo->setTextCursor(cursor);
+    return true;
+}
+
 void PanelDelChatAbierto::construirColumna() {
     auto* panel = new FondoDelPanel(&centro_);  // on the chat's wallpaper
     columna_ = panel;
@@ -86,6 +112,7 @@ void PanelDelChatAbierto::construirColumna() {
     columna->setSpacing(0);
     // The wide or narrow chat header.
     cabecera_ = new CabeceraDelChat(controller_, columna_);
+    cabecera_->installEventFilter(this);
     columna->addWidget(cabecera_);
 
     // The pinned-message bar goes into this slot.

@@ -25,6 +25,8 @@
 #include <optional>
 #include <vector>
 
+class QEvent;
+class QKeyEvent;
 class QPoint;
 class QStackedWidget;
 class QToolButton;
@@ -168,7 +170,15 @@ Q_SIGNALS:
     // The active chat was left or deleted from the header's menu.
     void chatEliminado();
 
+protected:
+    // A letter typed on the header goes to the composer.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
+    // A printable key that the header's controls left (the narrow back arrow keeps the
+    // keyboard after a chat opens there): the composer takes the keyboard and the letter,
+    // so the rest of what is typed lands there too; false for any other key.
+    bool escribirEnElCompositor(const QKeyEvent& tecla);
     QString alDejarElChat(const QString& actual, const QString& nuevo) override;
     void alAbrirElChat(const QString& chatId, const std::optional<QString>& borrador, bool enfocar) override;
     void construirColumna();
