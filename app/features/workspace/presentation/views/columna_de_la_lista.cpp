@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/views/columna_de_la_lista.h"
 
+#include "core/ui/foco/tecla_que_escribe.h"
 #include "core/media/almacen_de_imagenes.h"
 #include "core/net/api_config.h"
 #include "core/ui/iconos/icono.h"
@@ -132,9 +133,8 @@ bool ColumnaDeLaLista::eventFilter(QObject* objeto, QEvent* evento) {
 
 bool ColumnaDeLaLista::escribirEnLaBusqueda(const QKeyEvent& tecla) {
     // Space stays the list's own key (it opens the current row), as do the shortcuts.
-    const QString texto = tecla.text();
-    if (texto.isEmpty() || !texto.at(0).isPrint() || texto.at(0).isSpace()) return false;
-    if (tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString texto = textoQueEscribe(tecla);
+    if (texto.isEmpty()) return false;
     if (!buscarChat_->isVisible() || !buscarChat_->isEnabled()) return false;
     buscarChat_->setFocus(Qt::OtherFocusReason);
     buscarChat_->end(false);

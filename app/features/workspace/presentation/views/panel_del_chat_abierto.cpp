@@ -9,6 +9,7 @@
 
 #include "features/workspace/presentation/views/panel_del_chat_abierto.h"
 
+#include "core/ui/foco/tecla_que_escribe.h"
 #include "core/log.h"
 #include "core/net/api_config.h"
 #include "core/clock.h"
@@ -90,9 +91,8 @@ bool PanelDelChatAbierto::eventFilter(QObject* objeto, QEvent* evento) {
 
 bool PanelDelChatAbierto::escribirEnElCompositor(const QKeyEvent& tecla) {
     // Space stays the focused control's own key, as do the shortcuts.
-    const QString texto = tecla.text();
-    if (texto.isEmpty() || !texto.at(0).isPrint() || texto.at(0).isSpace()) return false;
-    if (tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString texto = textoQueEscribe(tecla);
+    if (texto.isEmpty()) return false;
     CampoDeMensaje* campo = compositor_->area()->campo();
     if (!campo->isVisible() || !campo->isEnabled() || campo->isReadOnly()) return false;
     compositor_->enfocar();
