@@ -143,6 +143,16 @@ TEST_F(Recorridos, DeLaInvitacionAlChatConElTeclado) {
         EXPECT_EQ(texto(pedido["body"], "text"), "Un mensaje corregido");
         ASSERT_TRUE(hastaQue([&] { return texto(p.filaDelFeed(propio), "texto") == "Un mensaje corregido"; }));
         EXPECT_TRUE(p.filaDelFeed(propio).value("editado", false));
+        // The dialog gives the keyboard back to the feed: what is typed next goes to the composer.
+        e.teclear(QStringLiteral("Sigo escribiendo"));
+        EXPECT_TRUE(hastaQue([&] {
+            return texto(p.widget(QStringLiteral("compositor.texto")), "texto") == "Sigo escribiendo";
+        })) << "focus: "
+            << p.foco().dump();
+        EXPECT_EQ(texto(p.foco(), "clave"), "compositor.texto");
+        e.tecla(QStringLiteral("ctrl+a"));
+        e.tecla(QStringLiteral("BackSpace"));
+        ASSERT_TRUE(hastaQue([&] { return texto(p.widget(QStringLiteral("compositor.texto")), "texto").empty(); }));
     }
     {
         Paso paso("reaccionar");

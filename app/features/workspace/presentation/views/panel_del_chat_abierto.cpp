@@ -83,7 +83,7 @@ PanelDelChatAbierto::~PanelDelChatAbierto() = default;
 QToolButton* PanelDelChatAbierto::botonAtras() const { return cabecera_->telefono()->botonAtras(); }
 
 bool PanelDelChatAbierto::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == cabecera_ && evento->type() == QEvent::KeyPress &&
+    if ((objeto == cabecera_ || objeto == feed_) && evento->type() == QEvent::KeyPress &&
         escribirEnElCompositor(*static_cast<QKeyEvent*>(evento)))
         return true;
     return QObject::eventFilter(objeto, evento);
@@ -136,6 +136,9 @@ void PanelDelChatAbierto::construirColumna() {
         if (auto t = Toaster::maybeOf(&pantalla_))
             t->mostrar(QStringLiteral("El mensaje citado no está en esta conversación"), opciones);
     });
+    // The feed keeps the keyboard after a message's menu or a dialog opened from it: a letter
+    // typed there goes to the composer as on the header.
+    feed_->installEventFilter(this);
     columna->addWidget(feed_, 1);
     // The selection bar takes the header's place while messages are selected.
     conectarFilasDelFeed(columna);

@@ -171,12 +171,13 @@ Q_SIGNALS:
     void chatEliminado();
 
 protected:
-    // A letter typed on the header goes to the composer.
+    // A letter typed on the header or the feed goes to the composer.
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    // A printable key that the header's controls left (the narrow back arrow keeps the
-    // keyboard after a chat opens there): the composer takes the keyboard and the letter,
+    // A printable key that the header's controls or the feed left (the narrow back arrow keeps
+    // the keyboard after a chat opens there; the feed after a message's menu or a dialog opened
+    // from it closes): the composer takes the keyboard and the letter,
     // so the rest of what is typed lands there too; false for any other key.
     bool escribirEnElCompositor(const QKeyEvent& tecla);
     QString alDejarElChat(const QString& actual, const QString& nuevo) override;
