@@ -8,9 +8,12 @@
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 
 #include "controller_fixture.h"
+#include "core/ui/colores/contraste_de_formas.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "core/ui/theme/tolvan_colors.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -321,6 +324,48 @@ TEST_F(GestosDelFeed, LasAccionesConMouseSonDeLaFilaBajoElPuntero) {
     QApplication::sendEvent(feed->viewport(), &salida);
     EXPECT_TRUE(feed->conMouse().isEmpty());
     EXPECT_FALSE(feed->accionesConMouse().has_value());
+}
+
+// The band behind a row: the accent at 14 % while the row's menu is open, at 12 % on the
+// in-chat search's focused hit; the menu's band wins where both hold.
+TEST_F(GestosDelFeed, LaBandaDeLaFilaSigueAlMenuYALaBusqueda) {
+    abrir(6);
+    const QString id = QStringLiteral("m1004");  // Ana's, on the left: the band shows right of it
+    const int posicion = 4;
+    const auto pixel = [&] {
+        QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        lienzo.fill(Qt::white);
+        feed->viewport()->render(&lienzo);
+        const QRectF fila = filaDe(id);
+        return lienzo.pixelColor(QPoint(static_cast<int>(fila.right()) - 20, static_cast<int>(fila.center().y())));
+    };
+    const QColor sinBanda = pixel();
+    const QColor acento = TolvanColorsX::colors(feed.get()).acento;
+    struct Caso {
+        const char* nombre;
+        bool conMenu;
+        std::optional<int> busqueda;
+        double alfa;
+    };
+    const Caso casos[] = {
+        {"menu abierto", true, std::nullopt, 0.14},
+        {"coincidencia en foco", false, posicion, 0.12},
+        {"el menu sobre la coincidencia", true, posicion, 0.14},
+        {"la coincidencia es otra fila", false, posicion - 1, 0.0},
+        {"nada", false, std::nullopt, 0.0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        feed->setMensajeConMenu(caso.conMenu ? id : QString());
+        feed->setBusquedaEnFoco(caso.busqueda);
+        QColor banda = acento;
+        banda.setAlphaF(static_cast<float>(caso.alfa));
+        const QColor esperado = mezclaSobre(banda, sinBanda);
+        const QColor visto = pixel();
+        EXPECT_NEAR(visto.red(), esperado.red(), 2) << visto.name().toStdString();
+        EXPECT_NEAR(visto.green(), esperado.green(), 2) << visto.name().toStdString();
+        EXPECT_NEAR(visto.blue(), esperado.blue(), 2) << visto.name().toStdString();
+    }
 }
 
 TEST_F(GestosDelFeed, DeslizarConElDedoRespondePasandoElUmbral) {

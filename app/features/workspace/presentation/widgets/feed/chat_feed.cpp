@@ -437,11 +437,10 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
             if (posiciones_.contains(id)) construidos_.insert(id);
             const QRectF fila(0, fondo - d.alto, viewport()->width(), d.alto);
             if (!expuesta.intersects(fila.toAlignedRect())) return;
-            if ((!resaltado.isEmpty() && id == resaltado) || (!conMenu_.isEmpty() && id == conMenu_))
-                painter.fillRect(fila, resalte);
             painter.save();
             painter.translate(0, fondo - d.alto);
             pintarAlrededor(painter, p, fondo, d);
+            if (!resaltado.isEmpty() && id == resaltado) painter.fillRect(QRectF(0, 0, fila.width(), d.alto), resalte);
             for (const auto& paso : d.pasos) paso(painter);
             painter.restore();
             ++filasPintadas_;

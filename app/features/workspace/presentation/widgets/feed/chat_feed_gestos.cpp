@@ -23,6 +23,17 @@ namespace tolvan {
 
 namespace {
 
+// The accent's opacity in the band of the row whose menu is open, and of the search's
+// focused hit.
+constexpr double kAlfaDeBandaConMenu = 0.14;
+constexpr double kAlfaDeBandaDeBusqueda = 0.12;
+
+QColor acentoConAlfa(const TolvanColors& c, double alfa) {
+    QColor color = c.acento;
+    color.setAlphaF(static_cast<float>(alfa));
+    return color;
+}
+
 // A finger or a pen: what may drag a row to answer it (a mouse never does).
 bool esDedoOLapiz(const QMouseEvent* e) {
     const QPointingDevice* d = e->pointingDevice();
@@ -258,9 +269,15 @@ bool ChatFeed::eventoDeGesto(QEvent* event) {
 void ChatFeed::pintarAlrededor(QPainter& p, int posicion, double, const DisposicionDeFila& d) {
     const Message& m = *mensajes_[static_cast<size_t>(posicion)].mensaje;
     const TolvanColors& c = ctx_.colores;
+    // The row's band: a selected row's, else the one of the row whose menu is open, else the
+    // search's focused hit's.
+    const QRectF zonaDeBanda(0, d.arribaDeBanda, viewport()->width(), d.alto - d.arribaDeBanda);
     if (!seleccionados_.isEmpty() && seleccionable(posicion) && seleccionados_.contains(m.id)) {
-        const QColor banda = bandaDeSeleccion(c, fondoBajoElFeed(c));
-        p.fillRect(QRectF(0, d.arribaDeBanda, viewport()->width(), d.alto - d.arribaDeBanda), banda);
+        p.fillRect(zonaDeBanda, bandaDeSeleccion(c, fondoBajoElFeed(c)));
+    } else if (!conMenu_.isEmpty() && m.id == conMenu_) {
+        p.fillRect(zonaDeBanda, acentoConAlfa(c, kAlfaDeBandaConMenu));
+    } else if (busquedaEnFoco_ == posicion) {
+        p.fillRect(zonaDeBanda, acentoConAlfa(c, kAlfaDeBandaDeBusqueda));
     }
     if (deslizar_.horizontal() && deslizar_.id() == m.id && deslizar_.desplazamiento() > 0) {
         const QRectF fila(0, d.arribaDeBanda, viewport()->width(), d.alto - d.arribaDeBanda);
