@@ -12,7 +12,9 @@
 #include "support/run_task.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace tolvan::test {
@@ -156,6 +159,41 @@ TEST_F(ConPreferencias, ElSelectorAbreEnRecientesEligeYOfreceTonos) {
     // Recent ones handed in show at once.
     selector.setRecientes({QStringLiteral("🔥")});
     EXPECT_EQ(selector.visibles(), QStringList{QStringLiteral("🔥")});
+}
+
+// An emoji shows whole in its grid cell (drawn larger than a line of the view's text, it was
+// cut to that line's box), and a press anywhere in the cell picks it.
+TEST_F(ConPreferencias, CadaEmojiSeVeEnteroYTodaSuCeldaLoElige) {
+    SelectorDeEmojis selector(nullptr);
+    selector.resize(360, SelectorDeEmojis::kAlto);
+    selector.show();
+    QCoreApplication::processEvents();
+    selector.findChild<QToolButton*>(QStringLiteral("emoji-categoria-1"))->click();
+    QCoreApplication::processEvents();
+    QListView* grilla = selector.grilla();
+    const QModelIndex primero = grilla->model()->index(0, 0);
+    const QRect celda = grilla->visualRect(primero);
+    EXPECT_EQ(celda.size(), grilla->gridSize());
+
+    const QImage imagen = grilla->viewport()->grab().toImage();
+    const QColor fondo = imagen.pixelColor(celda.topLeft() + QPoint(1, 1));
+    QRect dibujado;
+    for (int y = celda.top(); y <= celda.bottom(); ++y)
+        for (int x = celda.left(); x <= celda.right(); ++x) {
+            const QColor c = imagen.pixelColor(x, y);
+            if (std::abs(c.red() - fondo.red()) + std::abs(c.green() - fondo.green()) +
+                    std::abs(c.blue() - fondo.blue()) >
+                60)
+                dibujado |= QRect(x, y, 1, 1);
+        }
+    EXPECT_GE(dibujado.height(), 22) << "drawn " << dibujado.width() << "x" << dibujado.height();
+    EXPECT_GE(dibujado.width(), 22) << "drawn " << dibujado.width() << "x" << dibujado.height();
+    EXPECT_TRUE(celda.adjusted(1, 1, -1, -1).contains(dibujado)) << "the emoji reaches its cell's edge";
+
+    QSignalSpy elegidos(&selector, &SelectorDeEmojis::emojiElegido);
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, celda.topLeft() + QPoint(3, 3));
+    ASSERT_EQ(elegidos.count(), 1);
+    EXPECT_EQ(elegidos.takeFirst().at(0).toString(), primero.data().toString());
 }
 
 // Both kinds of field (the filter dialog's line edit, the composer's plain-text editor) take

@@ -50,6 +50,14 @@ class CeldaDeEmoji : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The whole cell of the grid: the emoji is larger than a line of the view's text, and a
+    // press anywhere in the cell picks it.
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& index) const override {
+        if (const auto* vista = qobject_cast<const QListView*>(opcion.widget); vista && vista->gridSize().isValid())
+            return vista->gridSize();
+        return QStyledItemDelegate::sizeHint(opcion, index);
+    }
+
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& index) const override {
         const TolvanColors c = TolvanColorsX::colors(opcion.widget);
         p->save();
@@ -64,7 +72,7 @@ public:
         }
         p->setFont(fuenteDeEmojis(SelectorDeEmojis::kTamanoDeEmoji));
         p->setPen(c.texto);
-        p->drawText(opcion.rect, Qt::AlignCenter, index.data().toString());
+        p->drawText(opcion.rect, Qt::AlignCenter | Qt::TextDontClip, index.data().toString());
         p->restore();
     }
 };
