@@ -131,9 +131,13 @@ static Reply createChat(ServerContext& ctx, const Request& request) {
                 return chatReply(ctx, *chat, request);
         }
     }
+    // A new chat's last activity is its creation: it sorts first in its members' lists until
+    // another chat has a newer message.
+    const int64_t creado = ctx.state.nextTimestamp();
     Json map = {
-        {"id", ctx.state.newId("c-")}, {"name", name},          {"isGroup", *isGroup},  {"unreadCount", 0},
-        {"lastMessage", ""},           {"lastMessageTime", ""}, {"lastMessageAtMs", 0}, {"ownerId", request.userId}};
+        {"id", ctx.state.newId("c-")}, {"name", name},          {"isGroup", *isGroup},       {"unreadCount", 0},
+        {"lastMessage", ""},           {"lastMessageTime", ""}, {"lastMessageAtMs", creado}, {"createdAtMs", creado},
+        {"ownerId", request.userId}};
     if (*isGroup) {
         map["milestones"] = Json::array();
         map["labels"] = Json::array();

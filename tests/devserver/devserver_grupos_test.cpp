@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -82,6 +84,21 @@ TEST_F(devserverGrupos, TheRemovedMemberLosesTheChatAndTheOthersSeeTheNewMembers
     const Json cambio = mioOtraVez->nextOfType("chat.updated");
     ASSERT_TRUE(cambio.is_object());
     for (const auto& m : cambio["payload"]["members"]) EXPECT_NE(m["id"], "u-contacto-a");
+}
+
+// A new group's activity is its creation: it comes with that time, newer than every chat's
+// last message, so a client that sorts by it shows the group first.
+TEST_F(devserverGrupos, ANewGroupIsTheNewestChat) {
+    int64_t masNuevo = 0;
+    for (const auto& chat : server.get("/api/chats", yo.token).json())
+        masNuevo = std::max(masNuevo, chat.value("lastMessageAtMs", int64_t(0)));
+    const auto r = server.post("/api/chats",
+                               Json{{"name", "Nuevo"}, {"isGroup", true}, {"memberIds", {"u-contacto-h"}}}, yo.token);
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    const Json grupo = r.json();
+    ASSERT_TRUE(grupo["lastMessageAtMs"].is_number_integer()) << grupo.dump();
+    EXPECT_GT(grupo["lastMessageAtMs"].get<int64_t>(), masNuevo);
+    EXPECT_EQ(grupo["createdAtMs"], grupo["lastMessageAtMs"]);
 }
 
 TEST_F(devserverGrupos, TheChatListCarriesEachUsersOwnFlags) {
