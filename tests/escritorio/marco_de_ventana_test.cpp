@@ -9,10 +9,12 @@
 #include "acciones_falsas.h"
 
 #include "core/clock.h"
+#include "core/ui/menus/capa_modal.h"
 #include "core/log.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -229,6 +231,38 @@ TEST(MarcoDeVentana, SigueElEstadoDeLaVentana) {
     v.ventana.resize(900, 600);
     v.ventana.close();
     EXPECT_EQ(maximizar->tipo(), _TipoDeBoton::restaurar);
+}
+
+// A modal layer opened from inside the frame covers the content, not the caption strip: a
+// whole page leaves the caption buttons in view and under the pointer, and an anchored menu
+// still drops right under its control (anchors come in window coordinates).
+TEST(MarcoDeVentana, LasCapasModalesDejanLosBotonesALaVista) {
+    VentanaConMarco v;
+    auto* cerrar = v.marco->findChild<_BotonDeVentana*>(QStringLiteral("ventana-cerrar"));
+    ASSERT_NE(cerrar, nullptr);
+    CapaModal::Opciones pagina;
+    pagina.forma = CapaModal::Forma::pagina;
+    CapaModal* capa = CapaModal::abrir(v.contenido, pagina, [](QWidget* tarjeta) { return new QWidget(tarjeta); });
+    ASSERT_NE(capa, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QRect(capa->mapTo(&v.ventana, QPoint(0, 0)), capa->size()), QRect(0, 30, 1000, 670));
+    const QPoint enCerrar = cerrar->mapTo(&v.ventana, cerrar->rect().center());
+    EXPECT_EQ(v.ventana.childAt(enCerrar), cerrar) << "the page covers the caption buttons";
+    EXPECT_EQ(CapaModal::arriba(v.contenido), capa);
+    capa->cerrar();
+
+    CapaModal::Opciones menu;
+    menu.forma = CapaModal::Forma::anclado;
+    menu.ancho = 200;
+    menu.alto = 100;
+    menu.ancla = QRectF(600, 40, 80, 30);  // the "Abrir" button, in window coordinates
+    CapaModal* anclado = CapaModal::abrir(v.contenido, menu, [](QWidget* tarjeta) { return new QWidget(tarjeta); });
+    ASSERT_NE(anclado, nullptr);
+    QCoreApplication::processEvents();
+    const QRect tarjeta(anclado->tarjeta()->mapTo(&v.ventana, QPoint(0, 0)), anclado->tarjeta()->size());
+    EXPECT_GE(tarjeta.top(), 70) << "the menu covers its control";
+    EXPECT_LE(tarjeta.top(), 80) << "the menu is far below its control";
+    anclado->cerrar();
 }
 
 TEST(MenuDeVentana, EntradasPorEstadoYSusAcciones) {

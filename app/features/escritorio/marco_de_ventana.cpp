@@ -1,6 +1,7 @@
 #include "features/escritorio/marco_de_ventana.h"
 
 #include "core/clock.h"
+#include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/escritorio/botones_de_ventana.h"
 #include "features/escritorio/camino_de_arrastre.h"
@@ -142,6 +143,9 @@ MarcoDeVentana::MarcoDeVentana(QWidget* contenido, std::shared_ptr<AccionesDeVen
     : QWidget(parent), acciones_(std::move(acciones)), contenido_(contenido) {
     setObjectName(QStringLiteral("marco-de-ventana"));
     contenido_->setParent(this);
+    // Modal layers (dialogs, sheets, whole pages) cover the content, under the caption strip:
+    // the window can still be moved, minimised and closed while one is open.
+    contenido_->setProperty(CapaModal::kAnfitrion, true);
     // The keyboard focus given to the frame goes to its content, not to the caption.
     setFocusProxy(contenido_);
     botones_ = new BotonesDeVentana(*acciones_, this);

@@ -98,8 +98,21 @@ CapaModal::CapaModal(QWidget* ventana, Opciones opciones) : QWidget(ventana), op
     layout->setSpacing(0);
 }
 
+const char* const CapaModal::kAnfitrion = "tolvan.anfitrionDeCapas";
+
+QWidget* CapaModal::anfitrion(const QWidget* contexto) {
+    for (const QWidget* w = contexto; w; w = w->parentWidget()) {
+        if (w->property(kAnfitrion).toBool()) return const_cast<QWidget*>(w);
+        if (w->isWindow()) break;
+    }
+    return contexto->window();
+}
+
 CapaModal* CapaModal::abrir(QWidget* contexto, Opciones opciones, const Constructor& contenido) {
-    QWidget* ventana = contexto->window();
+    QWidget* ventana = anfitrion(contexto);
+    // The anchor comes in window coordinates; the host may start below the window's top.
+    if (opciones.ancla && ventana != ventana->window())
+        opciones.ancla->translate(-QPointF(ventana->mapTo(ventana->window(), QPoint(0, 0))));
     auto* capa = new CapaModal(ventana, std::move(opciones));
     capa->focoAnterior_ = QApplication::focusWidget();
     if (contenido) {
@@ -142,7 +155,9 @@ CapaModal* CapaModal::de(const QWidget* widget) {
 
 CapaModal* CapaModal::arriba(const QWidget* widget) {
     if (!widget) return nullptr;
-    const auto capas = widget->window()->findChildren<CapaModal*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* host =
+        widget->parentWidget() && qobject_cast<const CapaModal*>(widget) ? widget->parentWidget() : anfitrion(widget);
+    const auto capas = host->findChildren<CapaModal*>(QString(), Qt::FindDirectChildrenOnly);
     for (auto it = capas.crbegin(); it != capas.crend(); ++it) {
         if (!(*it)->terminada_) return *it;
     }

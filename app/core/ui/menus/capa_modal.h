@@ -55,11 +55,16 @@ public:
         double radioDeHoja = 28;  // top corner radius of a bottom sheet
     };
 
-    // Opens a layer on the window of `contexto`.
+    // Opens a layer on the window of `contexto`, over its layer host.
     static CapaModal* abrir(QWidget* contexto, Opciones opciones, const Constructor& contenido);
+    // The widget whose area a layer of `contexto` covers: the nearest one up its parents that
+    // carries the property kAnfitrion as true (the content of the program's window frame, so
+    // that the frame's caption buttons stay in view and usable), else its window.
+    static QWidget* anfitrion(const QWidget* contexto);
+    static const char* const kAnfitrion;
     // The layer that holds the widget, or nullptr.
     static CapaModal* de(const QWidget* widget);
-    // The layer on top of the window of the widget, or nullptr.
+    // The layer on top of the layer host of the widget, or nullptr.
     static CapaModal* arriba(const QWidget* widget);
 
     ~CapaModal() override;
