@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -258,6 +260,36 @@ TEST_F(Destacados, LaListaDelServidorSinChatsQueSeFueron) {
     Q_EMIT f[1]->tocada();
     ASSERT_EQ(abiertos.count(), 1);
     EXPECT_EQ(abiertos.at(0), (QList<QVariant>{QStringLiteral("a"), QStringLiteral("m1")}));
+}
+
+// A long preview shows in at most two lines, its end cut with an ellipsis; a short one,
+// and a long one in a row wide enough, whole.
+TEST_F(Destacados, UnaVistaLargaSeCortaEnDosLineasConPuntosSuspensivos) {
+    const std::string largo =
+        "Checklist del lanzamiento: viernes 10 h salimos. Dejo la lista de pendientes en el tablero del "
+        "grupo y las notas de la version en el canal; avisen si falta algo antes del jueves.";
+    servidor->destacados = {entrada("g", "Obra", "m1", {{"text", largo}, {"sender", "Caro"}}),
+                            entrada("g", "Obra", "m2", {{"text", "planos"}, {"sender", "Caro"}})};
+    MensajesDestacadosPanel panel(*c);
+    panel.resize(340, 600);
+    panel.show();
+    runTask(c->cargarDestacados());
+    auto f = filas(panel);
+    ASSERT_EQ(f.size(), 2u);
+    const QString entero = QString::fromStdString(largo);
+    const QString cortada = f[0]->vistaMostrada();
+    EXPECT_TRUE(cortada.endsWith(QChar(0x2026))) << cortada.toStdString();
+    EXPECT_TRUE(entero.startsWith(cortada.chopped(1).trimmed())) << cortada.toStdString();
+    EXPECT_LT(cortada.size(), entero.size());
+    auto* etiqueta = f[0]->findChildren<QLabel*>().last();
+    const int linea = QFontMetrics(etiqueta->font()).lineSpacing();
+    EXPECT_LE(etiqueta->heightForWidth(etiqueta->width()), 2 * linea + 4) << "more than two lines";
+    EXPECT_EQ(f[0]->textoDelAutor(), QStringLiteral("Caro: ") + entero) << "the whole text is still read out";
+    EXPECT_EQ(f[1]->vistaMostrada(), QStringLiteral("planos"));
+
+    panel.resize(4000, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filas(panel)[0]->vistaMostrada(), entero);
 }
 
 TEST_F(Destacados, QuitarElUltimoMuestraElVacioYUnRechazoLoDevuelve) {

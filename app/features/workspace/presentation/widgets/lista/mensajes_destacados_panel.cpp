@@ -12,6 +12,8 @@
 #include "core/ui/vistas/flor_destacado.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
+#include <QEvent>
+#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,9 +22,13 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tolvan {
 namespace {
@@ -55,6 +61,36 @@ protected:
         pintarFlor(p, caja, TolvanColorsX::colors(this).acento, true);
     }
 };
+
+// What of `vista` fits after "autor: " in two lines of `ancho`: all of it, or its start with
+// an ellipsis at the end of the second line.
+QString vistaEnDosLineas(const QString& autor, const QString& vista, const QFont& fuente, int ancho) {
+    if (ancho <= 0) return vista;
+    const QString prefijo = autor + QStringLiteral(": ");
+    const QString todo = prefijo + vista;
+    QTextLayout layout(todo, fuente);
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcion);
+    layout.setFormats(formatosDeEmojis(todo));
+    layout.beginLayout();
+    int segunda = -1;
+    bool cabe = true;
+    for (int n = 0;; ++n) {
+        QTextLine linea = layout.createLine();
+        if (!linea.isValid()) break;
+        linea.setLineWidth(ancho);
+        if (n == 1) segunda = linea.textStart();
+        if (n == 2) {
+            cabe = false;
+            break;
+        }
+    }
+    layout.endLayout();
+    if (cabe) return vista;
+    const QString cortado = todo.left(segunda) + recortarConEmojis(todo.mid(segunda), fuente, ancho - 1);
+    return cortado.mid(std::min(prefijo.size(), cortado.size()));
+}
 
 }  // namespace
 
@@ -89,10 +125,13 @@ FilaDestacado::FilaDestacado(const MensajeDestacado& entrada, const QString& nom
     autor_->setTextFormat(Qt::RichText);
     autor_->setMaximumHeight(QFontMetrics(autor_->font()).lineSpacing() * 2 + 4);
     // The preview reads as the chat list's does: without the markdown marks.
-    const QString vista = textoSinMarcas(entrada.vistaPrevia());
-    autor_->setText(QStringLiteral("<span style=\"color:%1; font-weight:500\">%2: </span>%3")
-                        .arg(c.texto.name(), htmlConEmojis(entrada.autor()), htmlConEmojis(vista)));
-    autor_->setProperty("textoPlano", QString(entrada.autor() + QStringLiteral(": ") + vista));
+    autorDeLaVista_ = entrada.autor();
+    vista_ = textoSinMarcas(entrada.vistaPrevia());
+    colorDelAutor_ = c.texto;
+    mostrarVista(vista_);
+    autor_->setProperty("textoPlano", QString(autorDeLaVista_ + QStringLiteral(": ") + vista_));
+    // Cut to two lines, with an ellipsis, whenever its width changes.
+    autor_->installEventFilter(this);
     textos->addWidget(autor_);
     // The texts keep to the top of the row, which the 44 px button makes taller than one line.
     textos->addStretch();
@@ -107,6 +146,26 @@ FilaDestacado::FilaDestacado(const MensajeDestacado& entrada, const QString& nom
 }
 
 QString FilaDestacado::textoDelNombre() const { return nombre_->text(); }
+
+void FilaDestacado::mostrarVista(const QString& vista) {
+    mostrada_ = vista;
+    autor_->setText(QStringLiteral("<span style=\"color:%1; font-weight:500\">%2: </span>%3")
+                        .arg(colorDelAutor_.name(), htmlConEmojis(autorDeLaVista_), htmlConEmojis(vista)));
+}
+
+QString FilaDestacado::vistaMostrada() const { return mostrada_; }
+
+bool FilaDestacado::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == autor_ && evento->type() == QEvent::Resize) {
+        // Measured in the author's heavier weight, so the label's own wrapping never needs a
+        // third line.
+        QFont fuente = autor_->font();
+        fuente.setWeight(QFont::Medium);
+        const QString vista = vistaEnDosLineas(autorDeLaVista_, vista_, fuente, autor_->contentsRect().width());
+        if (vista != mostrada_) mostrarVista(vista);
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
 
 QString FilaDestacado::textoDelAutor() const { return autor_->property("textoPlano").toString(); }
 

@@ -8,7 +8,9 @@
 
 #include "features/workspace/domain/models/mensaje_destacado.h"
 
+#include <QColor>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 #ifndef Q_MOC_RUN
@@ -34,6 +36,8 @@ public:
     // The name line and the author line as shown.
     QString textoDelNombre() const;
     QString textoDelAutor() const;
+    // The preview as shown after the author: cut to two lines, with an ellipsis.
+    QString vistaMostrada() const;
 
 Q_SIGNALS:
     void tocada();
@@ -43,10 +47,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void mostrarVista(const QString& vista);
+
     QLabel* nombre_ = nullptr;
     QLabel* autor_ = nullptr;
+    QString autorDeLaVista_;
+    QString vista_;
+    QString mostrada_;
+    QColor colorDelAutor_;
 };
 
 class MensajesDestacadosPanel : public QWidget {
