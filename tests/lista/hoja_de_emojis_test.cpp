@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -66,6 +68,39 @@ TEST_F(HojaDeEmojisTest, VariosEmojisYVolverAlTeclado) {
     EXPECT_EQ(runTask(std::move(abierta)), std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), mensaje);
+}
+
+// What is typed on the open sheet (its close bar has the keyboard when it opens, the grid
+// after an arrow key) goes whole into the emoji search, which takes the keyboard.
+TEST_F(HojaDeEmojisTest, LoTecleadoVaALaBusquedaDeEmojis) {
+    auto abierta = showEmojiPicker(&ventana, mensaje, boton, *c);
+    HojaDeEmojis* h = hoja();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->selector()->vista(), nullptr);
+    auto* busqueda = h->selector()->vista()->findChild<QLineEdit*>(QStringLiteral("emoji-busqueda"));
+    ASSERT_NE(busqueda, nullptr);
+    auto* grilla = h->selector()->vista()->findChild<QListView*>(QStringLiteral("emojis-grilla"));
+    ASSERT_NE(grilla, nullptr);
+    struct Caso {
+        const char* donde;
+        QWidget* foco;
+    };
+    const Caso casos[] = {
+        {"la barra de arriba", h->findChild<QToolButton*>(QStringLiteral("emojis-volver-al-teclado"))},
+        {"la grilla", grilla}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.donde);
+        ASSERT_NE(caso.foco, nullptr);
+        busqueda->clear();
+        caso.foco->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(caso.foco, QStringLiteral("heart"));
+        EXPECT_EQ(busqueda->text(), QStringLiteral("heart"));
+        EXPECT_TRUE(busqueda->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), busqueda);
+        EXPECT_EQ(mensaje->text(), QString()) << "the letters went to the message";
+    }
+    h->findChild<QToolButton*>(QStringLiteral("emojis-volver-al-teclado"))->click();
+    EXPECT_EQ(runTask(std::move(abierta)), std::nullopt);
 }
 
 TEST_F(HojaDeEmojisTest, EnUnEditorDeTextoVaEnElCursorYReemplazaLaSeleccion) {

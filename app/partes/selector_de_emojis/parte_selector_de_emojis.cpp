@@ -1,7 +1,8 @@
 // The emoji picker's part: brings the view "emojis.selector", the shared emoji picker with
 // its emoji table. The program talks to it through Qt's meta-object system only:
 //   methods ponerRecientes(QStringList) (the recent emoji, newest first), elegir(QString)
-//           (what a tap on that emoji does), visibles() -> QStringList (the emoji shown now);
+//           (what a tap on that emoji does), visibles() -> QStringList (the emoji shown now),
+//           teclear(QString) (text typed where the picker has no field for it: to the search);
 //   signals emojiElegido(QString), borrarPedido() (the backspace button).
 
 #include "core/ui/deferred/registro_de_vistas.h"
@@ -34,6 +35,7 @@ public:
     }
     Q_INVOKABLE void elegir(const QString& emoji) { selector_->elegir(emoji); }
     Q_INVOKABLE QStringList visibles() const { return selector_->visibles(); }
+    Q_INVOKABLE void teclear(const QString& texto) { selector_->teclear(texto); }
 
 Q_SIGNALS:
     void emojiElegido(const QString& emoji);

@@ -45,6 +45,10 @@ void FrenteDeEmojis::elegir(const QString& emoji) {
     if (vista_) QMetaObject::invokeMethod(vista_, "elegir", Qt::DirectConnection, Q_ARG(QString, emoji));
 }
 
+void FrenteDeEmojis::teclear(const QString& texto) {
+    if (vista_) QMetaObject::invokeMethod(vista_, "teclear", Qt::DirectConnection, Q_ARG(QString, texto));
+}
+
 void FrenteDeEmojis::alElegir(const QString& emoji) {
     RecientesDeEmojis(*preferencias_).agregar(emoji);
     Q_EMIT emojiElegido(emoji);

@@ -33,6 +33,8 @@ public:
     QWidget* vista() const { return vista_; }
     // What a tap on the emoji does (through the part's view, once it is there).
     void elegir(const QString& emoji);
+    // Text typed where the picker has no field for it: to the picker's search.
+    void teclear(const QString& texto);
     void vincular(QLineEdit* campo);
     void vincular(QPlainTextEdit* campo);
 

@@ -1,11 +1,13 @@
 #include "core/ui/emoji/selector_de_emojis.h"
 
 #include "core/ui/emoji/recientes_de_emojis.h"
+#include "core/ui/foco/tecla_que_escribe.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -147,6 +149,7 @@ SelectorDeEmojis::SelectorDeEmojis(QWidget* parent, QStringList recientes)
     modelo_ = new QStringListModel(grilla_);
     grilla_->setModel(modelo_);
     grilla_->viewport()->installEventFilter(this);
+    grilla_->installEventFilter(this);
     connect(grilla_, &QListView::activated, this, [this](const QModelIndex& i) { elegir(i.data().toString()); });
     cuerpo_->addWidget(grilla_);
     sinRecientes_ = new QLabel(QStringLiteral("Sin emojis recientes"), cuerpo_);
@@ -214,6 +217,14 @@ void SelectorDeEmojis::buscar(const QString& consulta) {
     mostrar(CatalogoDeEmojis::instancia().buscar(consulta), false);
 }
 
+void SelectorDeEmojis::teclear(const QString& texto) {
+    if (texto.isEmpty()) return;
+    if (!busqueda_->isVisible()) alternarBusqueda();
+    busqueda_->setFocus(Qt::OtherFocusReason);
+    busqueda_->end(false);
+    busqueda_->insert(texto);
+}
+
 void SelectorDeEmojis::alternarBusqueda() {
     const bool abrir = !busqueda_->isVisible();
     busqueda_->setVisible(abrir);
@@ -264,7 +275,24 @@ void SelectorDeEmojis::setRecientes(QStringList recientes) {
     if (categoria_ == CategoriaDeEmoji::recientes && !busqueda_->isVisible()) mostrar(recientes_, true);
 }
 
+void SelectorDeEmojis::keyPressEvent(QKeyEvent* evento) {
+    // A letter typed on a category button or on the picker goes to the search.
+    if (const QString texto = textoQueEscribe(*evento); !texto.isEmpty()) {
+        teclear(texto);
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
 bool SelectorDeEmojis::eventFilter(QObject* objeto, QEvent* evento) {
+    // The grid would take a letter for its own item search, which finds no emoji.
+    if (objeto == grilla_ && evento->type() == QEvent::KeyPress) {
+        if (const QString texto = textoQueEscribe(*static_cast<QKeyEvent*>(evento)); !texto.isEmpty()) {
+            teclear(texto);
+            return true;
+        }
+        return QWidget::eventFilter(objeto, evento);
+    }
     if (objeto != grilla_->viewport()) return QWidget::eventFilter(objeto, evento);
     switch (evento->type()) {
         case QEvent::Resize: {

@@ -41,6 +41,9 @@ public:
     void setCategoria(CategoriaDeEmoji categoria);
     // Shows the emoji whose name holds the query; a blank query goes back to the category.
     void buscar(const QString& consulta);
+    // Text typed on the picker outside its search field: the search opens, takes the
+    // keyboard and gets the text at its end.
+    void teclear(const QString& texto);
     // The emoji in the grid now.
     QStringList visibles() const;
     // What a tap on the emoji does.
@@ -56,6 +59,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:

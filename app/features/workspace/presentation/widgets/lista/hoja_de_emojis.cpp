@@ -2,12 +2,14 @@
 
 #include "core/ui/iconos/icono.h"
 #include "core/ui/emoji/frente_de_emojis.h"
+#include "core/ui/foco/tecla_que_escribe.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -121,6 +123,14 @@ void HojaDeEmojis::setPestana(int pestana) {
 }
 
 int HojaDeEmojis::pestana() const { return pestanas_->currentIndex(); }
+
+void HojaDeEmojis::keyPressEvent(QKeyEvent* evento) {
+    if (const QString texto = textoQueEscribe(*evento); !texto.isEmpty() && pestana() == 0) {
+        selector_->teclear(texto);
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
 
 QCoro::Task<std::optional<QString>> showEmojiPicker(QWidget* contexto, QWidget* mensaje, QWidget* ancla,
                                                     WorkspaceController& controller,

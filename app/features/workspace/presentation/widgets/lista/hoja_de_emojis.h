@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QStackedWidget;
 class QToolButton;
 
@@ -43,6 +44,10 @@ public:
 Q_SIGNALS:
     void stickerElegido(const QString& url);
     void tecladoPedido();
+
+protected:
+    // A letter typed on the close bar or the tabs goes to the emoji search.
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     QStackedWidget* pestanas_ = nullptr;
