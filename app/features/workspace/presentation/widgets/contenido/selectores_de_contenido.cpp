@@ -36,6 +36,8 @@ QWidget* marco(QWidget* tarjeta, const QString& titulo, const QString& clave, QW
     botones->addStretch(1);
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), caja);
     cancelar->setObjectName(clave + QStringLiteral("-cancelar"));
+    // A text button, as the other dialogs' "Cancelar".
+    cancelar->setProperty("estilo", QStringLiteral("texto"));
     auto* listo = new QPushButton(QStringLiteral("Listo"), caja);
     listo->setObjectName(clave + QStringLiteral("-listo"));
     listo->setProperty("estilo", QStringLiteral("relleno"));
