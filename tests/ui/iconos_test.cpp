@@ -55,6 +55,22 @@ TEST(IconoTabla, EveryNameIsAGlyphOfTheFontWithThePackagesCodePoint) {
     }
 }
 
+TEST(IconoTabla, TheFamilyResolvesToTheCopyTheProgramCarriesEvenWhenTheSystemHasOneToo) {
+    // Asked for before anything read the system's fonts, as the first page's first icon may be.
+    // Where the system carries the same font (the package installs .ttf, .woff and .woff2
+    // copies), the .woff2 one comes back with other glyph data; elsewhere there is one copy.
+    ASSERT_FALSE(familiaDeIconos().isEmpty()) << "the icon font did not load";
+    QFile ttf(QStringLiteral(":/iconos/MaterialIcons-Regular.ttf"));
+    ASSERT_TRUE(ttf.open(QIODevice::ReadOnly));
+    const QRawFont propia(ttf.readAll(), 40);
+    const QRawFont usada = QRawFont::fromFont(fuenteDeIconos(40));
+    ASSERT_TRUE(usada.isValid());
+    for (const char* tabla : {"head", "glyf", "loca"}) {
+        SCOPED_TRACE(tabla);
+        EXPECT_TRUE(usada.fontTable(tabla) == propia.fontTable(tabla)) << "the icons are drawn from another copy";
+    }
+}
+
 TEST(IconoTabla, NamesAreInOrderAndUniqueSoThatBisectionFindsEachOne) {
     for (std::size_t i = 1; i < kCantidadDeIconos; ++i) {
         EXPECT_LT(detalle_de_iconos::comparar(kTablaDeIconos[i - 1].nombre, kTablaDeIconos[i].nombre), 0)

@@ -90,6 +90,13 @@ private:
 };
 
 QString registrarFuente() {
+    // The system may carry the same font under the same family name (the package this copy
+    // comes from installs it as .ttf, .woff and .woff2). A font added before the database has
+    // read the system's fonts loses to them, and the text engine then opens whichever copy it
+    // listed first: the .woff2 one costs its decompression, several milliseconds on the
+    // window's thread, the first time an icon is drawn. Added after that read, this copy is the
+    // one the family resolves to.
+    QFontDatabase::families();
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/iconos/MaterialIcons-Regular.ttf"));
     const QStringList familias = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
     if (familias.isEmpty()) {
