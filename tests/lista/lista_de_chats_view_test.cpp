@@ -251,12 +251,12 @@ TEST(FilaDeChat, LaFilaElegidaSePintaSinElConjuntoDeHilos) {
     opcion.rect = QRect(0, 0, 360, HoverChatListItem::kAltoDeFila);
     QImage imagen(opcion.rect.size(), QImage::Format_RGB32);
     imagen.fill(Qt::white);
-    soltarElConjunto();
+    const int otros = soltarElConjunto();
     {
         QPainter p(&imagen);
         fila.paint(&p, opcion, modelo.index(0, 0));
     }
-    EXPECT_EQ(hilosDelConjunto(), 0) << "the row's ground was filled in the thread pool";
+    EXPECT_EQ(hilosDelConjunto(), otros) << "the row's ground was filled in the thread pool";
     const QRect fondo = geometriaDeFila(imagen.width()).fondo;
     EXPECT_NE(imagen.pixelColor(fondo.left() + 20, fondo.top() + 4), QColor(Qt::white)) << "no ground painted";
 }
@@ -290,10 +290,9 @@ TEST(FilaDeChat, LaFotoRedondaSeHaceUnaVezYSePintaIgual) {
         return imagen;
     };
     pintar();
-    soltarElConjunto();
-    ASSERT_EQ(hilosDelConjunto(), 0);
+    const int otros = soltarElConjunto();
     const QImage imagen = pintar();
-    EXPECT_EQ(hilosDelConjunto(), 0) << "the photo was scaled again, in the thread pool";
+    EXPECT_EQ(hilosDelConjunto(), otros) << "the photo was scaled again, in the thread pool";
     // The photo scaled through a round clip straight onto the row.
     QImage directa(opcion.rect.size(), QImage::Format_RGB32);
     directa.fill(fondo);

@@ -21,11 +21,19 @@ inline int hilosDelConjunto() {
 }
 
 // The pool keeps idle threads for a while: this lets them go, so that a thread seen after it
-// was started after it.
-inline void soltarElConjunto() {
+// was started after it. Answers the pooled threads left then: those of other pools (an image
+// loader's), which a test in a process that ran others compares against.
+inline int soltarElConjunto() {
     QThreadPool::globalInstance()->waitForDone();
-    // A thread the pool let go can stay listed a moment longer.
-    for (int i = 0; i < 200 && hilosDelConjunto() > 0; ++i) QThread::msleep(5);
+    // A thread the pool let go can stay listed a moment longer: wait until the count holds.
+    int antes = hilosDelConjunto();
+    for (int i = 0, quietos = 0; i < 200 && quietos < 4; ++i) {
+        QThread::msleep(5);
+        const int ahora = hilosDelConjunto();
+        quietos = ahora == antes ? quietos + 1 : 0;
+        antes = ahora;
+    }
+    return antes;
 }
 
 }  // namespace tolvan::test

@@ -471,10 +471,9 @@ TEST(FotoSobreRespaldo, LaFotoRedondaSeHaceUnaVezYSePintaIgual) {
         return imagen;
     };
     pintar();
-    test::soltarElConjunto();
-    ASSERT_EQ(test::hilosDelConjunto(), 0);
+    const int otros = test::soltarElConjunto();
     const QImage imagen = pintar();
-    EXPECT_EQ(test::hilosDelConjunto(), 0) << "the photo was scaled again, in the thread pool";
+    EXPECT_EQ(test::hilosDelConjunto(), otros) << "the photo was scaled again, in the thread pool";
     QImage directa(foto.size(), QImage::Format_RGB32);
     directa.fill(detras);
     {
