@@ -155,9 +155,7 @@ CapaModal* CapaModal::de(const QWidget* widget) {
 
 CapaModal* CapaModal::arriba(const QWidget* widget) {
     if (!widget) return nullptr;
-    QWidget* host =
-        widget->parentWidget() && qobject_cast<const CapaModal*>(widget) ? widget->parentWidget() : anfitrion(widget);
-    const auto capas = host->findChildren<CapaModal*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto capas = anfitrion(widget)->findChildren<CapaModal*>(QString(), Qt::FindDirectChildrenOnly);
     for (auto it = capas.crbegin(); it != capas.crend(); ++it) {
         if (!(*it)->terminada_) return *it;
     }

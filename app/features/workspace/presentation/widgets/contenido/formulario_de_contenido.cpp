@@ -170,7 +170,8 @@ void colocarBotonFlotante(QWidget* boton, QWidget* dentro) {
 }
 
 CapaModal* abrirFormulario(QWidget* contexto, const QString& clave, const CapaModal::Constructor& formulario) {
-    const QWidget* ventana = contexto->window();
+    // The area the layer covers: the window's, under the frame's caption strip.
+    const QWidget* ventana = CapaModal::anfitrion(contexto);
     CapaModal::Opciones o;
     const bool dialogo = ventana->width() > 900;
     o.forma = dialogo ? CapaModal::Forma::dialogo : CapaModal::Forma::hoja;

@@ -13,6 +13,7 @@
 #include "features/workspace/presentation/widgets/feed/bloque_de_avisos.h"
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/piezas_de_fila.h"
 
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -27,12 +28,6 @@ namespace {
 // focused hit.
 constexpr double kAlfaDeBandaConMenu = 0.14;
 constexpr double kAlfaDeBandaDeBusqueda = 0.12;
-
-QColor acentoConAlfa(const TolvanColors& c, double alfa) {
-    QColor color = c.acento;
-    color.setAlphaF(static_cast<float>(alfa));
-    return color;
-}
 
 // A finger or a pen: what may drag a row to answer it (a mouse never does).
 bool esDedoOLapiz(const QMouseEvent* e) {
@@ -275,14 +270,13 @@ void ChatFeed::pintarAlrededor(QPainter& p, int posicion, double, const Disposic
     if (!seleccionados_.isEmpty() && seleccionable(posicion) && seleccionados_.contains(m.id)) {
         p.fillRect(zonaDeBanda, bandaDeSeleccion(c, fondoBajoElFeed(c)));
     } else if (!conMenu_.isEmpty() && m.id == conMenu_) {
-        p.fillRect(zonaDeBanda, acentoConAlfa(c, kAlfaDeBandaConMenu));
+        p.fillRect(zonaDeBanda, piezas_de_fila::conAlfa(c.acento, kAlfaDeBandaConMenu));
     } else if (busquedaEnFoco_ == posicion) {
-        p.fillRect(zonaDeBanda, acentoConAlfa(c, kAlfaDeBandaDeBusqueda));
+        p.fillRect(zonaDeBanda, piezas_de_fila::conAlfa(c.acento, kAlfaDeBandaDeBusqueda));
     }
     if (deslizar_.horizontal() && deslizar_.id() == m.id && deslizar_.desplazamiento() > 0) {
-        const QRectF fila(0, d.arribaDeBanda, viewport()->width(), d.alto - d.arribaDeBanda);
         if (deslizar_.conDistintivo())
-            DeslizarParaResponder::pintarDistintivo(p, fila, deslizar_.opacidadDelDistintivo(), c);
+            DeslizarParaResponder::pintarDistintivo(p, zonaDeBanda, deslizar_.opacidadDelDistintivo(), c);
         p.translate(deslizar_.desplazamiento(), 0);
     }
 }

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextLayout>
@@ -156,7 +157,9 @@ void FilaDestacado::mostrarVista(const QString& vista) {
 QString FilaDestacado::vistaMostrada() const { return mostrada_; }
 
 bool FilaDestacado::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == autor_ && evento->type() == QEvent::Resize) {
+    // The cut changes with the width only; setText's own height changes come back here too.
+    if (objeto == autor_ && evento->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(evento)->size().width() != static_cast<QResizeEvent*>(evento)->oldSize().width()) {
         // Measured in the author's heavier weight, so the label's own wrapping never needs a
         // third line.
         QFont fuente = autor_->font();

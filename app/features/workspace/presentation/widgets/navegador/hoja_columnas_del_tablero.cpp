@@ -84,7 +84,7 @@ void ListaColumnasDelTablero::llenar() {
         connect(mas, &QToolButton::clicked, this, [this, s] {
             if (!modelo_) return;
             std::shared_ptr<AccionesDeColumnas> a = modelo_->accionesDeColumnas();
-            if (a) auto t = accionNuevaColumna(window(), a, s);
+            if (a) auto t = accionNuevaColumna(CapaModal::anfitrion(this), a, s);
         });
         h->addWidget(mas);
         filas_->addWidget(cabeza);
@@ -139,7 +139,7 @@ QCoro::Task<void> ListaColumnasDelTablero::menuDe(QPointer<QWidget> boton, QStri
     auto menu = mostrarMenuDeColumna(this, boton, opcionesDeColumna(tablero, elegida));
     const std::optional<AccionDeColumna> accion = co_await menu;
     if (!yo || !accion) co_return;
-    auto correr = correrAccionDeColumna(window(), acciones, tablero, elegida, *accion);
+    auto correr = correrAccionDeColumna(CapaModal::anfitrion(this), acciones, tablero, elegida, *accion);
     co_await correr;
 }
 

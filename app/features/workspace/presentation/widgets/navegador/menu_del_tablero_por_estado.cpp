@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/navegador/menu_del_tablero_por_estado.h"
 
 #include "core/ui/iconos/icono.h"
+#include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
@@ -54,14 +55,14 @@ QCoro::Task<void> MenuDelTableroPorEstado::abrir() {
     if (!yo || !valor || !yo->modelo_) co_return;
     // Any value but "nueva" opens the columns sheet.
     if (valor->toString() != QLatin1String("nueva")) {
-        auto hoja = mostrarColumnasDelTablero(yo->window(), yo->modelo_);
+        auto hoja = mostrarColumnasDelTablero(CapaModal::anfitrion(yo), yo->modelo_);
         co_await hoja;
         co_return;
     }
     std::shared_ptr<AccionesDeColumnas> acciones = yo->modelo_->accionesDeColumnas();
     if (!acciones) co_return;
     // No state given: the dialog opens with the active state chosen.
-    auto nueva = accionNuevaColumna(yo->window(), acciones);
+    auto nueva = accionNuevaColumna(CapaModal::anfitrion(yo), acciones);
     co_await nueva;
 }
 

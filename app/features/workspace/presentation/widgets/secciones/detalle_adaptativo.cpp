@@ -3,6 +3,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -14,28 +15,31 @@ namespace {
 
 constexpr double kAltoDelDialogo = 0.86;
 
-// The dialog's box: the given width and 0.86 of the window's height, fixed, and set again
-// whenever the window changes size.
+// The dialog's box: the given width and 0.86 of the height of the area the layer covers,
+// fixed, and set again whenever that area changes size.
 class CajaDeDetalle final : public QWidget {
 public:
-    CajaDeDetalle(QWidget* parent, double ancho) : QWidget(parent), ancho_(ancho) {
+    CajaDeDetalle(QWidget* parent, double ancho)
+        : QWidget(parent), ancho_(ancho), anfitrion_(CapaModal::anfitrion(parent)) {
         auto* v = new QVBoxLayout(this);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
         ajustar();
-        window()->installEventFilter(this);
+        anfitrion_->installEventFilter(this);
     }
     QSize sizeHint() const override { return {static_cast<int>(ancho_), height()}; }
 
 protected:
     bool eventFilter(QObject* observado, QEvent* evento) override {
-        if (observado == window() && evento->type() == QEvent::Resize) ajustar();
+        if (observado == anfitrion_ && evento->type() == QEvent::Resize) ajustar();
         return QWidget::eventFilter(observado, evento);
     }
 
 private:
-    void ajustar() { setFixedHeight(static_cast<int>(window()->height() * kAltoDelDialogo)); }
+    void ajustar() { setFixedHeight(static_cast<int>(anfitrion_->height() * kAltoDelDialogo)); }
     double ancho_;
+    // The area the layer covers.
+    QPointer<QWidget> anfitrion_;
 };
 
 }  // namespace
