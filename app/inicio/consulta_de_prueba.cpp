@@ -258,11 +258,13 @@ Json describirTablero(QWidget* root) {
     Json columnas = Json::array();
     for (const CuerpoDeColumna* c : cuerpos) {
         Json tarjetas = Json::array();
+        const int conFoco = c->indiceConFoco();
+        const QString claveConFoco = conFoco >= 0 && conFoco < int(c->filas().size()) ? c->filas()[std::size_t(conFoco)].clave : QString();
         for (const QString& clave : c->clavesVisibles()) {
             const auto caja = c->cajaDe(clave);
             if (!caja) continue;
             const QRect r = caja->toRect();
-            Json t{{"clave", u8(clave)}};
+            Json t{{"clave", u8(clave)}, {"foco", clave == claveConFoco}};
             if (const auto tarjeta = c->tarjeta(clave)) {
                 t["titulo"] = u8(tarjeta->datos.title);
                 t["subtareas"] = tarjeta->datos.subtasksTotal;

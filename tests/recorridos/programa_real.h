@@ -68,7 +68,7 @@ public:
     Json lista();
     Json pantalla();
     // The board's columns on screen ({"clave", box, "tarjetas": [{"clave", "titulo", "subtareas",
-    // "estado", box}]}), left to right.
+    // "estado", "foco" (the keyboard's card), box}]}), left to right.
     Json tablero();
     // The card's box on screen, of the column that shows it ({"hay": false} when none does).
     Json tarjetaDelTablero(const QString& clave);

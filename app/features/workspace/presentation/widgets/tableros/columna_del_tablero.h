@@ -185,6 +185,9 @@ public:
     std::shared_ptr<const TarjetaDelTablero> tarjeta(const QString& clave) const;
     // The card with the keyboard focus (-1: none).
     int indiceConFoco() const { return hasFocus() ? foco_ : -1; }
+    // Gives the keyboard to the card of that task, brought into view; false when the column
+    // does not hold it.
+    bool enfocarTarea(const QString& taskId);
     // A card's tap and its "Mover a…", as the pointer and the keys do them.
     void abrir(const QString& clave);
     void pedirMoverA(const QString& clave);

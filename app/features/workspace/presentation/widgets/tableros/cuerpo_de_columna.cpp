@@ -714,6 +714,19 @@ void CuerpoDeColumna::enfocar(int indice) {
     QAccessible::updateAccessibility(&e);
 }
 
+bool CuerpoDeColumna::enfocarTarea(const QString& taskId) {
+    if (taskId.isEmpty()) return false;
+    for (int i = 0; i < int(tarjetas_.size()); ++i) {
+        const auto t = tarjeta(tarjetas_[i]);
+        if (!t || t->id != taskId) continue;
+        foco_ = i;
+        setFocus(Qt::OtherFocusReason);
+        enfocar(i);
+        return true;
+    }
+    return false;
+}
+
 void CuerpoDeColumna::keyPressEvent(QKeyEvent* event) {
     if (tarjetas_.isEmpty()) return ScrollDeColumna::keyPressEvent(event);
     const auto tarjeta = [this]() -> std::shared_ptr<const TarjetaDelTablero> {

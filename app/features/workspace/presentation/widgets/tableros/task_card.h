@@ -203,6 +203,7 @@ public:
     void setBusy(bool busy);
     bool pulsando() const;
     bool tappable() const { return opciones_.tappable; }
+    const std::optional<QString>& taskId() const { return opciones_.taskId; }
     // A tap, as the pointer, the keys and assistive tools do it.
     void tocar() {
         if (opciones_.tappable) Q_EMIT onTap();

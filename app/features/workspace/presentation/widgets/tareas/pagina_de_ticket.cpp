@@ -10,11 +10,15 @@
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/seguimiento/elegidor_de_adjuntos.h"
 #include "features/workspace/presentation/widgets/seguimiento/seguimiento_de_ticket.h"
+#include "features/workspace/presentation/widgets/tableros/foco_de_la_tarea.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/ruta_de_ticket.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tolvan {
 
@@ -144,6 +148,7 @@ QWidget* showGroupTaskDetail(QWidget* context, WorkspaceController& controller, 
     if (!Navigator::of(context) || !controller.selectMilestoneForBoard(taskId)) return nullptr;
     QPointer<WorkspaceController> c(&controller);
     QPointer<QWidget> contexto(context);
+    auto foco = std::make_shared<FocoDeLaTarea>(taskId);
     Ruta* ruta = showTaskDetailPanel(context, [c, taskId, onIrAlChat, contexto](QWidget* parent) -> QWidget* {
         if (!c) return new QWidget(parent);
         return new PaginaDeTicket(*c, taskId, onIrAlChat, contexto, parent);
@@ -153,8 +158,11 @@ QWidget* showGroupTaskDetail(QWidget* context, WorkspaceController& controller, 
         controller.closeMilestoneDetails();
         return nullptr;
     }
-    QObject::connect(ruta, &Ruta::cerrada, &controller, [c] {
+    QObject::connect(ruta, &Ruta::cerrada, &controller, [c, contexto, foco] {
         if (c) c->closeMilestoneDetails();
+        // The keyboard goes back to the task's card once the board under the page has been
+        // built again for that close (the screen rebuilds on the next turn of the loop).
+        if (contexto) QTimer::singleShot(0, contexto, [foco] { foco->devolver(); });
     });
     return ruta->pagina();
 }

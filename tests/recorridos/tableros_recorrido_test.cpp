@@ -1,0 +1,135 @@
+// A group's board in the real program, on the showcase workspace: a task opened from the
+// board and closed with Escape gives the keyboard back to that task's card, also after the
+// task changed state on its page (its card is then in another column of the board built
+// again), on a wide window with the mouse and the keyboard and on a narrow one.
+
+#include "recorridos/recorrido.h"
+
+#include <QRect>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+
+namespace tolvan::test {
+namespace {
+
+DevServer::Options semillaDeLosTableros() {
+    DevServer::Options o;
+    o.seed = QStringLiteral("vitrina");
+    return o;
+}
+
+const char* const kGrupo = "v-producto";  // "Equipo Producto", a board of many tasks
+const char* const kTarea = "v-producto-t1";
+
+class TablerosEnLaVitrina : public Recorrido {
+protected:
+    TablerosEnLaVitrina() : Recorrido(semillaDeLosTableros()) {}
+
+    // The demo user's program in a window of `ventana` with the group's board open; none, with
+    // the failure recorded, when it does not get there.
+    Persona* conElTablero(QSize ventana) {
+        Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation), ventana);
+        if (HasFatalFailure()) return nullptr;
+        if (!yo.programa) {
+            ADD_FAILURE() << "no desktop, no program";
+            return nullptr;
+        }
+        ProgramaReal& p = *yo.programa;
+        if (!hastaQue([&] { return !p.lista().value("filas", Json::array()).empty(); }, 10000) ||
+            !p.clicEnChat(QString::fromLatin1(kGrupo)) ||
+            !hastaQue([&] { return leer(p.feed(), "chat") == kGrupo; }) ||
+            !p.clicEn(QStringLiteral("chat-header-board"))) {
+            ADD_FAILURE() << p.lista().dump() << p.feed().dump();
+            return nullptr;
+        }
+        return &yo;
+    }
+};
+
+bool paginaAbierta(ProgramaReal& p) {
+    const Json w = p.widget(QStringLiteral("tarea-titulo"));
+    return w.value("hay", false) && w.value("visible", false);
+}
+
+// The nearest named ancestor of the control with the keyboard (a narrow board's card row:
+// "task-swipe-<id>").
+std::string filaDelFoco(const Json& foco) {
+    const Json cadena = foco.value("cadena", Json::array());
+    return cadena.empty() ? std::string() : cadena.front().get<std::string>();
+}
+
+// The column of the wide board whose card has the keyboard, and that card ("" when none).
+std::pair<std::string, std::string> tarjetaConElTeclado(ProgramaReal& p) {
+    for (const Json& c : p.tablero().value("columnas", Json::array()))
+        for (const Json& t : c.value("tarjetas", Json::array()))
+            if (t.value("foco", false)) return {leer(c, "clave"), leer(t, "clave")};
+    return {};
+}
+
+TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAnchoDevuelveElTecladoASuTarjeta) {
+    Persona* yo = conElTablero(QSize(1366, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
+    const std::pair<std::string, std::string> enPendientes{"status:pending", kTarea};
+    const std::pair<std::string, std::string> enActivas{"status:active", kTarea};
+    ASSERT_TRUE(hastaQue([&] { return leer(p.tarjetaDelTablero(kTarea), "estado") == "pending"; }, 8000))
+        << p.tablero().dump();
+    {
+        Paso paso("una tarea abierta con el mouse y cerrada con Escape");
+        const QRect tarjeta = caja(p.tarjetaDelTablero(kTarea));
+        ASSERT_FALSE(tarjeta.isEmpty());
+        ASSERT_TRUE(e.clic(tarjeta.center()));
+        ASSERT_TRUE(hastaQue([&] { return paginaAbierta(p); }, 8000));
+        e.tecla(QStringLiteral("Escape"));
+        ASSERT_TRUE(hastaQue([&] { return !paginaAbierta(p); }));
+        EXPECT_TRUE(hastaQue([&] { return tarjetaConElTeclado(p) == enPendientes; }, 2000)) << p.foco().dump();
+    }
+    {
+        Paso paso("abierta con Return, pasada a Activa en su pagina y cerrada con Escape");
+        ASSERT_EQ(tarjetaConElTeclado(p), enPendientes);
+        e.tecla(QStringLiteral("Return"));
+        ASSERT_TRUE(hastaQue([&] { return paginaAbierta(p); }, 8000));
+        ASSERT_TRUE(p.clicEn(QStringLiteral("chip-de-estado")));
+        ASSERT_TRUE(p.clicEn(QStringLiteral("selector-estado-active")));
+        ASSERT_TRUE(pedidoRecibido("PATCH", std::string("/api/milestones/") + kTarea).is_object())
+            << servidor.received().dump();
+        ASSERT_TRUE(hastaQue([&] { return leer(p.widget(QStringLiteral("chip-de-estado")), "texto") == "Activa"; }));
+        ASSERT_TRUE(p.activar());
+        e.tecla(QStringLiteral("Escape"));
+        ASSERT_TRUE(hastaQue([&] { return !paginaAbierta(p); }));
+        // The card left the pending column: the keyboard is on it in the active one.
+        EXPECT_TRUE(hastaQue([&] { return tarjetaConElTeclado(p) == enActivas; }, 2000))
+            << p.foco().dump() << p.tablero().dump();
+    }
+}
+
+TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAngostoDevuelveElTecladoASuTarjeta) {
+    Persona* yo = conElTablero(QSize(420, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("fab_group_board_new_task"), 8000).value("hay", false));
+    ASSERT_TRUE(p.activar());
+    ASSERT_TRUE(tabularHasta(p, e, "tarjeta-de-tarea")) << p.foco().dump();
+    // The card's row carries the task's key ("task-swipe-<id>").
+    const Json tarjeta = p.foco();
+    const std::string fila = filaDelFoco(tarjeta);
+    ASSERT_EQ(fila.rfind("task-swipe-", 0), 0u) << tarjeta.dump();
+    e.tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(hastaQue([&] { return paginaAbierta(p); }, 8000));
+    e.tecla(QStringLiteral("Escape"));
+    ASSERT_TRUE(hastaQue([&] { return !paginaAbierta(p); }));
+    EXPECT_TRUE(hastaQue(
+        [&] {
+            const Json f = p.foco();
+            return leer(f, "clave") == "tarjeta-de-tarea" && filaDelFoco(f) == fila;
+        },
+        2000))
+        << "before: " << tarjeta.dump() << "\nafter: " << p.foco().dump();
+}
+
+}  // namespace
+}  // namespace tolvan::test
