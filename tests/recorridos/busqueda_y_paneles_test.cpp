@@ -1,7 +1,7 @@
 // The chat list's search and the left panels in the real program, on the showcase workspace
 // (a list longer than the window): what is typed with the list focused goes whole into the
-// search field; clearing a search brings the list back where it was, with the current chat
-// in view; the narrow bar's back arrow leaves the new-chat panel with its contact search
+// search field; Down in that field goes to the search's first result; clearing a search
+// brings the list back where it was, with the current chat in view; the narrow bar's back arrow leaves the new-chat panel with its contact search
 // emptied, and leaves the keyboard where Escape would; Escape from a left panel on a wide
 // window leaves the keyboard on the list, and empties the contact search but not the chat
 // search.
@@ -215,6 +215,32 @@ TEST_F(RecorridosEnLaVitrina, EscDesdeUnPanelIzquierdoDejaElTecladoEnLaLista) {
         ASSERT_TRUE(p.esperarWidget(QStringLiteral("pagina-chats")).value("hay", false));
         EXPECT_TRUE(hastaQue([&] { return leer(p.foco(), "clave") == "lista-de-chats"; }, 2000)) << p.foco().dump();
         EXPECT_FALSE(filaActual(p).empty()) << p.lista().dump();
+    }
+}
+
+// Down in the search field gives the keyboard to the search's first result, which Return
+// then opens.
+TEST_F(RecorridosEnLaVitrina, AbajoDesdeLaBusquedaVaAlPrimerResultado) {
+    for (const QSize ventana : {QSize(420, 820), QSize(1366, 820)}) {
+        SCOPED_TRACE(ventana.width());
+        Persona* yo = conLaLista(ventana);
+        if (!yo) return;
+        ProgramaReal& p = *yo->programa;
+        EscritorioReal& e = *yo->escritorio;
+        const std::vector<std::string> alPrincipio = filasEnVista(p);
+        ASSERT_TRUE(p.clicEn(QStringLiteral("buscar-chat")));
+        e.teclear(QStringLiteral("Infra"));
+        ASSERT_TRUE(hastaQue([&] {
+            const std::vector<std::string> f = filasEnVista(p);
+            return !f.empty() && f != alPrincipio;
+        })) << p.lista().dump();
+        const std::string primera = filasEnVista(p).front();
+        e.tecla(QStringLiteral("Down"));
+        EXPECT_TRUE(hastaQue([&] { return leer(p.foco(), "clave") == "lista-de-chats"; }, 2000)) << p.foco().dump();
+        EXPECT_EQ(filaActual(p), primera) << p.lista().dump();
+        EXPECT_EQ(textoDe(p, "buscar-chat"), "Infra");
+        e.tecla(QStringLiteral("Return"));
+        EXPECT_TRUE(hastaQue([&] { return leer(p.feed(), "chat") == primera; })) << p.feed().dump();
     }
 }
 

@@ -85,6 +85,7 @@ ColumnaDeLaLista::ColumnaDeLaLista(WorkspaceController& controller, EstadoDePant
         controller_, estado_, [this](const QString& url) { return fotoDeAvatar(url); }, cuerpo_);
     buscarChat_ = sidebar_->searchController();
     buscarChat_->installEventFilter(&pantalla);
+    buscarChat_->installEventFilter(this);
     lista_ = sidebar_->panelDeChats()->lista();
     lista_->installEventFilter(this);
     modelo_ = sidebar_->panelDeChats()->modelo();
@@ -128,7 +129,19 @@ bool ColumnaDeLaLista::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == lista_ && evento->type() == QEvent::KeyPress &&
         escribirEnLaBusqueda(*static_cast<QKeyEvent*>(evento)))
         return true;
+    if (objeto == buscarChat_ && evento->type() == QEvent::KeyPress && bajarALosResultados(*static_cast<QKeyEvent*>(evento)))
+        return true;
     return QObject::eventFilter(objeto, evento);
+}
+
+bool ColumnaDeLaLista::bajarALosResultados(const QKeyEvent& tecla) {
+    if (tecla.key() != Qt::Key_Down || (tecla.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (!lista_->isVisible() || modelo_->rowCount() == 0) return false;
+    const QModelIndex primera = modelo_->index(0);
+    lista_->selectionModel()->setCurrentIndex(primera, QItemSelectionModel::NoUpdate);
+    lista_->scrollTo(primera, QAbstractItemView::EnsureVisible);
+    lista_->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool ColumnaDeLaLista::escribirEnLaBusqueda(const QKeyEvent& tecla) {

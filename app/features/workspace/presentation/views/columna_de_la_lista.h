@@ -110,7 +110,8 @@ Q_SIGNALS:
     void panelDeInicioCerrado();
 
 protected:
-    // Text typed on the chat list goes to its search field.
+    // Text typed on the chat list goes to its search field; Down in that field goes to the
+    // list's first row.
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
@@ -120,6 +121,9 @@ private:
     // A printable key typed on the chat list: the search field takes the keyboard and the
     // text, so that the rest of what is typed lands there too; false for any other key.
     bool escribirEnLaBusqueda(const QKeyEvent& tecla);
+    // Down in the search field: the list's first row takes the keyboard (the search's first
+    // result); false for any other key, or with no row to go to.
+    bool bajarALosResultados(const QKeyEvent& tecla);
     // A search that starts keeps the row at the list's top; once it is cleared and the rows
     // are back, the list shows that row at its top again, with the open chat (or the row the
     // search left current) in view and current.
