@@ -1,7 +1,8 @@
 // A group's board in the real program, on the showcase workspace: a task opened from the
 // board and closed with Escape gives the keyboard back to that task's card, also after the
 // task changed state on its page (its card is then in another column of the board built
-// again), on a wide window with the mouse and the keyboard and on a narrow one.
+// again), on a wide window with the mouse and the keyboard and on a narrow one; Tab on the
+// narrow board stays on the state's page in view.
 
 #include "recorridos/recorrido.h"
 
@@ -129,6 +130,31 @@ TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAngostoDevuelveElTecladoAS
         },
         2000))
         << "before: " << tarjeta.dump() << "\nafter: " << p.foco().dump();
+}
+
+// The narrow board shows one state's page at a time, its neighbours beside it beyond the
+// window's edges: Tab walks the page in view and never leaves the keyboard on a card out of
+// sight.
+TEST_F(TablerosEnLaVitrina, TabEnElTableroAngostoNoVaALasPaginasFueraDeLaVista) {
+    Persona* yo = conElTablero(QSize(420, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("fab_group_board_new_task"), 8000).value("hay", false));
+    ASSERT_TRUE(p.activar());
+    const QRect ventana = caja(p.ventana());
+    ASSERT_FALSE(ventana.isEmpty()) << p.ventana().dump();
+    int tarjetas = 0;
+    for (int i = 0; i < 12; ++i) {
+        e.tecla(QStringLiteral("Tab"));
+        hastaQue([] { return false; }, 60);
+        const Json f = p.foco();
+        const QRect r = caja(f);
+        EXPECT_TRUE(r.center().x() >= ventana.left() && r.center().x() <= ventana.right())
+            << "Tab " << i + 1 << ": " << f.dump();
+        if (leer(f, "clave") == "tarjeta-de-tarea") ++tarjetas;
+    }
+    EXPECT_GT(tarjetas, 0) << "Tab never reached a card of the page in view";
 }
 
 }  // namespace

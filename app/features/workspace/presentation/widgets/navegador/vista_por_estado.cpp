@@ -180,6 +180,7 @@ void VistaPorEstado::reconstruir(std::vector<EstadoPorClaves> estados, std::opti
         });
     }
     llenarCercanas();
+    mostrarLasALaVista();
     if (s.cambio) {
         QPointer<VistaPorEstado> yo(this);
         const PaginaNav p = modelo_.pagina();
@@ -339,7 +340,19 @@ void VistaPorEstado::irAEstado(TaskWorkflow estado) { irA(modelo_._primeraDe(est
 void VistaPorEstado::_alDeslizarPosicion(double posicion) {
     if (modelo_.animando() && !paginas_->animando()) modelo_.terminoAnimacion();
     llenarCercanas();
+    mostrarLasALaVista();
     if (modelo_._alDeslizar(posicion)) paginaHecha();
+}
+
+void VistaPorEstado::mostrarLasALaVista() {
+    // Page i spans [i, i + 1) page widths from the first page's left edge; the view spans
+    // [position, position + 1 / fraction).
+    const double pos = paginas_->posicion();
+    const double vista = 1.0 / paginas_->fraccion();
+    for (std::size_t i = 0; i < marcos_.size(); ++i) {
+        const bool enVista = double(i) + 1 > pos + 1e-6 && double(i) < pos + vista - 1e-6;
+        if (marcos_[i]->isVisibleTo(paginas_) != enVista) marcos_[i]->setVisible(enVista);
+    }
 }
 
 // A page became current: the header opens it, the embedding screen hears of it, and after

@@ -134,6 +134,9 @@ private:
     void _terminarArrastre();
     void pararBorde();
     void llenarCercanas();
+    // Only the pages in view (even in part) show: the keyboard's Tab never goes to the cards
+    // of a page beyond the view's edges.
+    void mostrarLasALaVista();
     QString clave(const QString& resto) const { return opciones_.prefijoDeClaves + resto; }
 
     std::shared_ptr<AnfitrionDelNavegador> anfitrion_;
