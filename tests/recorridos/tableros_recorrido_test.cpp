@@ -2,7 +2,7 @@
 // board and closed with Escape gives the keyboard back to that task's card, also after the
 // task changed state on its page (its card is then in another column of the board built
 // again), on a wide window with the mouse and the keyboard and on a narrow one; Tab on the
-// narrow board stays on the state's page in view.
+// narrow board goes down the state's page in view.
 
 #include "recorridos/recorrido.h"
 
@@ -11,6 +11,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -133,9 +134,9 @@ TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAngostoDevuelveElTecladoAS
 }
 
 // The narrow board shows one state's page at a time, its neighbours beside it beyond the
-// window's edges: Tab walks the page in view and never leaves the keyboard on a card out of
-// sight.
-TEST_F(TablerosEnLaVitrina, TabEnElTableroAngostoNoVaALasPaginasFueraDeLaVista) {
+// window's edges: Tab walks the cards of the page in view, top to bottom across its sections,
+// and never leaves the keyboard on a card out of sight.
+TEST_F(TablerosEnLaVitrina, TabEnElTableroAngostoRecorreLaPaginaALaVistaDeArribaAAbajo) {
     Persona* yo = conElTablero(QSize(420, 820));
     if (!yo) return;
     ProgramaReal& p = *yo->programa;
@@ -144,17 +145,23 @@ TEST_F(TablerosEnLaVitrina, TabEnElTableroAngostoNoVaALasPaginasFueraDeLaVista) 
     ASSERT_TRUE(p.activar());
     const QRect ventana = caja(p.ventana());
     ASSERT_FALSE(ventana.isEmpty()) << p.ventana().dump();
-    int tarjetas = 0;
-    for (int i = 0; i < 12; ++i) {
+    // The rows of the page in view, top to bottom (a row and its swipe frame share the key).
+    std::vector<std::string> filas;
+    for (const QString& c : p.claves(QStringLiteral("task-swipe-")))
+        if (filas.empty() || filas.back() != c.toStdString()) filas.push_back(c.toStdString());
+    ASSERT_GE(filas.size(), 6u) << p.claves(QStringLiteral("task-swipe-")).join(u',').toStdString();
+    filas.resize(6);
+    std::vector<std::string> recorridas;
+    for (int i = 0; i < 16 && recorridas.size() < filas.size(); ++i) {
         e.tecla(QStringLiteral("Tab"));
         hastaQue([] { return false; }, 60);
         const Json f = p.foco();
         const QRect r = caja(f);
         EXPECT_TRUE(r.center().x() >= ventana.left() && r.center().x() <= ventana.right())
             << "Tab " << i + 1 << ": " << f.dump();
-        if (leer(f, "clave") == "tarjeta-de-tarea") ++tarjetas;
+        if (leer(f, "clave") == "tarjeta-de-tarea") recorridas.push_back(filaDelFoco(f));
     }
-    EXPECT_GT(tarjetas, 0) << "Tab never reached a card of the page in view";
+    EXPECT_EQ(recorridas, filas);
 }
 
 }  // namespace

@@ -129,25 +129,30 @@ void ListaDelNavegador::colocar() {
         for (const auto& [indice, fila] : filas_)
             if (fila->clave() == *arrastrada) quedan.insert(indice);
     soltarLasDemas(filas_, quedan);
-    std::vector<FilaDelNavegador*> hechas;
     for (const auto& [indice, fila] : filas_) {
         const std::size_t k = std::size_t(indice.toInt());
         const QRect caja(0, arribas_[k], ancho, altos_[k]);
         if (fila->geometry() != caja) fila->setGeometry(caja);
         if (!fila->isVisible()) fila->show();
-        hechas.push_back(fila);
     }
-    if (hizoAlguna) ordenarFoco(hechas);
+    if (hizoAlguna) ordenarFoco();
     if (height() != arribas_.back()) setFixedHeight(arribas_.back());
     colocando_ = false;
 }
 
-// The keys go through the rows in the list's order, whatever order they were made in.
-void ListaDelNavegador::ordenarFoco(const std::vector<FilaDelNavegador*>& hechas) {
-    std::vector<FilaDelNavegador*> enOrden = hechas;
-    std::sort(enOrden.begin(), enOrden.end(),
-              [](const FilaDelNavegador* a, const FilaDelNavegador* b) { return a->y() < b->y(); });
-    for (std::size_t k = 1; k < enOrden.size(); ++k) QWidget::setTabOrder(enOrden[k - 1], enOrden[k]);
+// The keys go through the page's cards top to bottom, whatever order they were made in: each
+// list's rows in order, the lists (a page's sections have one each) in the page's order, all
+// right after the page itself. A row takes no focus: its card does.
+void ListaDelNavegador::ordenarFoco() {
+    QWidget* pagina = area_ ? area_->widget() : nullptr;
+    if (!pagina) pagina = this;
+    std::vector<QWidget*> tarjetas;
+    for (const ListaDelNavegador* lista : pagina->findChildren<ListaDelNavegador*>())
+        for (const FilaDelNavegador* fila : lista->filasHechas())
+            if (QWidget* t = fila->tarjeta(); t && (t->focusPolicy() & Qt::TabFocus)) tarjetas.push_back(t);
+    if (tarjetas.empty()) return;
+    if (area_ && (area_->focusPolicy() & Qt::TabFocus)) QWidget::setTabOrder(area_, tarjetas.front());
+    for (std::size_t k = 1; k < tarjetas.size(); ++k) QWidget::setTabOrder(tarjetas[k - 1], tarjetas[k]);
 }
 
 std::vector<FilaDelNavegador*> ListaDelNavegador::filasHechas() const {

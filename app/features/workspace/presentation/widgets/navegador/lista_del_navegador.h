@@ -56,7 +56,7 @@ private:
     void estimar(int ancho);
     void pedirAncho();
     void sumarDesde(std::size_t i);
-    void ordenarFoco(const std::vector<FilaDelNavegador*>& hechas);
+    void ordenarFoco();
 
     VistaPorEstado& vista_;
     std::vector<QString> claves_;
