@@ -22,8 +22,8 @@ DevServer::Options semillaDeLosTableros() {
     return o;
 }
 
-const char* const kGrupo = "v-producto";  // "Equipo Producto", a board of many tasks
-const char* const kTarea = "v-producto-t1";
+const char* const kGrupoDelTablero = "v-producto";  // "Equipo Producto", a board of many tasks
+const char* const kTareaDelTablero = "v-producto-t1";
 
 class TablerosEnLaVitrina : public Recorrido {
 protected:
@@ -40,8 +40,8 @@ protected:
         }
         ProgramaReal& p = *yo.programa;
         if (!hastaQue([&] { return !p.lista().value("filas", Json::array()).empty(); }, 10000) ||
-            !p.clicEnChat(QString::fromLatin1(kGrupo)) ||
-            !hastaQue([&] { return leer(p.feed(), "chat") == kGrupo; }) ||
+            !p.clicEnChat(QString::fromLatin1(kGrupoDelTablero)) ||
+            !hastaQue([&] { return leer(p.feed(), "chat") == kGrupoDelTablero; }) ||
             !p.clicEn(QStringLiteral("chat-header-board"))) {
             ADD_FAILURE() << p.lista().dump() << p.feed().dump();
             return nullptr;
@@ -75,13 +75,13 @@ TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAnchoDevuelveElTecladoASuT
     if (!yo) return;
     ProgramaReal& p = *yo->programa;
     EscritorioReal& e = *yo->escritorio;
-    const std::pair<std::string, std::string> enPendientes{"status:pending", kTarea};
-    const std::pair<std::string, std::string> enActivas{"status:active", kTarea};
-    ASSERT_TRUE(hastaQue([&] { return leer(p.tarjetaDelTablero(kTarea), "estado") == "pending"; }, 8000))
+    const std::pair<std::string, std::string> enPendientes{"status:pending", kTareaDelTablero};
+    const std::pair<std::string, std::string> enActivas{"status:active", kTareaDelTablero};
+    ASSERT_TRUE(hastaQue([&] { return leer(p.tarjetaDelTablero(kTareaDelTablero), "estado") == "pending"; }, 8000))
         << p.tablero().dump();
     {
         Paso paso("una tarea abierta con el mouse y cerrada con Escape");
-        const QRect tarjeta = caja(p.tarjetaDelTablero(kTarea));
+        const QRect tarjeta = caja(p.tarjetaDelTablero(kTareaDelTablero));
         ASSERT_FALSE(tarjeta.isEmpty());
         ASSERT_TRUE(e.clic(tarjeta.center()));
         ASSERT_TRUE(hastaQue([&] { return paginaAbierta(p); }, 8000));
@@ -96,7 +96,7 @@ TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAnchoDevuelveElTecladoASuT
         ASSERT_TRUE(hastaQue([&] { return paginaAbierta(p); }, 8000));
         ASSERT_TRUE(p.clicEn(QStringLiteral("chip-de-estado")));
         ASSERT_TRUE(p.clicEn(QStringLiteral("selector-estado-active")));
-        ASSERT_TRUE(pedidoRecibido("PATCH", std::string("/api/milestones/") + kTarea).is_object())
+        ASSERT_TRUE(pedidoRecibido("PATCH", std::string("/api/milestones/") + kTareaDelTablero).is_object())
             << servidor.received().dump();
         ASSERT_TRUE(hastaQue([&] { return leer(p.widget(QStringLiteral("chip-de-estado")), "texto") == "Activa"; }));
         ASSERT_TRUE(p.activar());
