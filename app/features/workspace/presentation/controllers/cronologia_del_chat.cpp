@@ -7,7 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -18,13 +22,41 @@ namespace {
 
 // A text lookup without building a std::string for every probe.
 struct HashDeTexto {
+    // NOLINTNEXTLINE(readability-identifier-naming): the standard's name for lookup by another key type
     using is_transparent = void;
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
 struct IgualTexto {
+    // NOLINTNEXTLINE(readability-identifier-naming): the standard's name for lookup by another key type
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+};
+
+// The messages by id, kept as kPartes tables chosen by the top bits of the id's hash. One
+// table grows its buckets in one step when it fills and hashes every id again then: with
+// 40,000 messages that one insertion takes about 10 ms, with 85,000 about 30 ms, a whole
+// loop turn while a flood of messages comes in. Each part here fills and grows on its own,
+// at another insertion than the others, and hashes only its own ids again.
+template <typename V>
+class IndicePorPartes {
+public:
+    static constexpr int kBits = 5;
+    using Tabla = std::unordered_multimap<std::string, V, HashDeTexto, IgualTexto>;
+
+    // The part that holds (or would hold) that key: look it up, add to it and erase from it.
+    Tabla& de(std::string_view clave) { return partes_[parteDe(clave)]; }
+    const Tabla& de(std::string_view clave) const { return partes_[parteDe(clave)]; }
+    void clear() {
+        for (Tabla& p : partes_) p.clear();
+    }
+
+private:
+    static size_t parteDe(std::string_view clave) {
+        return HashDeTexto{}(clave) >> (sizeof(size_t) * CHAR_BIT - kBits);
+    }
+
+    std::array<Tabla, size_t{1} << kBits> partes_;
 };
 
 bool estadoEs(const Json& m, const char* estado) {
@@ -73,7 +105,7 @@ struct CronologiaDelChat::Nodo : Enlace {
 };
 
 struct CronologiaDelChat::Indices {
-    std::unordered_multimap<std::string, Nodo*, HashDeTexto, IgualTexto> porId;
+    IndicePorPartes<Nodo*> porId;
     std::unordered_multimap<std::string, Nodo*, HashDeTexto, IgualTexto> porTemporal;
     std::unordered_set<Nodo*> sinConfirmar;
 };
@@ -258,8 +290,9 @@ void CronologiaDelChat::indexar(Nodo* n) {
     if (m.is_object()) {
         if (const auto id = m.find("id"); id != m.end() && !id->is_null()) {
             n->idEsTexto = id->is_string();
-            const auto it = indices_->porId.emplace(n->idEsTexto ? id->get<std::string>() : id->dump(), n);
-            n->claveId = &it->first;
+            std::string clave = n->idEsTexto ? id->get<std::string>() : id->dump();
+            auto& parte = indices_->porId.de(clave);
+            n->claveId = &parte.emplace(std::move(clave), n)->first;
         }
         if (const auto t = m.find("clientTempId"); t != m.end() && t->is_string())
             n->claveTemporal = &indices_->porTemporal.emplace(t->get<std::string>(), n)->first;
@@ -288,7 +321,7 @@ void CronologiaDelChat::desindexar(Nodo* n) {
                 return;
             }
     };
-    quitar(indices_->porId, n->claveId);
+    if (n->claveId) quitar(indices_->porId.de(*n->claveId), n->claveId);
     quitar(indices_->porTemporal, n->claveTemporal);
     n->claveId = nullptr;
     n->claveTemporal = nullptr;
@@ -335,7 +368,7 @@ size_t CronologiaDelChat::posicionDelNodo(const Nodo* n) {
 const Json& CronologiaDelChat::en(size_t posicion) const { return nodoEn(posicion)->mensaje; }
 
 CronologiaDelChat::Nodo* CronologiaDelChat::primeroDeLaClave(std::string_view clave, bool soloTexto) const {
-    auto [desde, hasta] = indices_->porId.equal_range(clave);
+    auto [desde, hasta] = indices_->porId.de(clave).equal_range(clave);
     Nodo* mejor = nullptr;
     size_t mejorPosicion = 0;
     for (auto it = desde; it != hasta; ++it) {
@@ -371,7 +404,7 @@ std::optional<size_t> CronologiaDelChat::posicionDeClave(std::string_view clave)
 
 std::vector<size_t> CronologiaDelChat::posicionesDe(std::string_view id) const {
     std::vector<size_t> r;
-    auto [desde, hasta] = indices_->porId.equal_range(id);
+    auto [desde, hasta] = indices_->porId.de(id).equal_range(id);
     for (auto it = desde; it != hasta; ++it)
         if (it->second->idEsTexto) r.push_back(posicionDelNodo(it->second));
     std::sort(r.begin(), r.end());
