@@ -21,7 +21,7 @@ protected:
                 trabajoMs += costoMs;
                 if (alManejar) alManejar(f);
             },
-            30, [this] { return trabajoMs; });
+            30, [this] { return trabajoMs; }, RepartoPorTurnos::kTurnoMs, [this] { return trabajoMs; });
     }
     void recibir(int desde, int hasta) {
         for (int i = desde; i < hasta; ++i) reparto->recibir(QString::number(i));
@@ -63,6 +63,44 @@ TEST_F(RepartoPorTurnosTest, ABurstOverTheBudgetGoesOnInLaterTurnsInOrder) {
     clock.advance(100);
     recibir(11, 12);
     EXPECT_EQ(vistos, esperados(12));
+}
+
+// The loop runs what it had posted (the views' update, a paint) and then what the socket
+// brought, with no timer between: the frames get what is left of the turn after that work,
+// down to a quarter of their budget. Waiting is no work.
+TEST(RepartoTrasOtroTrabajo, TheThreadsWorkSinceTheLoopRanTimersCountsAgainstTheFrames) {
+    struct Caso {
+        int64_t antesMs;      // the thread's work before the frames, in the same turn
+        int64_t esperaMs;     // the loop waited this long first
+        size_t enEsteTurno;   // frames of 1 ms handled in that turn
+    };
+    // Budget 20 ms, turn 35 ms.
+    for (const Caso c : {Caso{0, 0, 20}, Caso{0, 1000, 20}, Caso{15, 0, 20}, Caso{25, 0, 10}, Caso{25, 1000, 10},
+                         Caso{40, 0, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.antesMs << " ms of work after " << c.esperaMs << " ms of waiting");
+        ManualClock clock;
+        int64_t trabajoMs = 0;
+        std::vector<QString> vistos;
+        RepartoPorTurnos reparto(
+            clock,
+            [&](const QString& f) {
+                vistos.push_back(f);
+                trabajoMs += 1;
+            },
+            20, [&] { return clock.now() + trabajoMs; }, 35, [&] { return trabajoMs; });
+        // A frame, and the loop comes back to its timers.
+        reparto.recibir(QStringLiteral("a"));
+        clock.advance(0);
+        // It waits, paints, and the socket brings a burst.
+        clock.advance(c.esperaMs);
+        trabajoMs += c.antesMs;
+        for (int i = 0; i < 100; ++i) reparto.recibir(QString::number(i));
+        EXPECT_EQ(vistos.size() - 1, c.enEsteTurno);
+        // Later turns take the rest, in order.
+        clock.advance(0);
+        ASSERT_EQ(vistos.size(), 101u);
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(vistos[static_cast<size_t>(i) + 1], QString::number(i));
+    }
 }
 
 TEST_F(RepartoPorTurnosTest, AFrameCausedByAHandlerWaitsBehindTheCurrentOne) {

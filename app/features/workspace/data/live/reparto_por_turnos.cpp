@@ -1,13 +1,34 @@
 #include "features/workspace/data/live/reparto_por_turnos.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <time.h>
 
 namespace tolvan {
 
+namespace {
+
+int64_t trabajadoPorElHilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
 RepartoPorTurnos::RepartoPorTurnos(Clock& clock, std::function<void(const QString&)> manejar, int64_t presupuestoMs,
-                                   std::function<int64_t()> medir)
-    : clock_(clock), manejar_(std::move(manejar)), presupuestoMs_(presupuestoMs), medir_(std::move(medir)) {
+                                   std::function<int64_t()> medir, int64_t turnoMs,
+                                   std::function<int64_t()> trabajado)
+    : clock_(clock),
+      manejar_(std::move(manejar)),
+      presupuestoMs_(presupuestoMs),
+      turnoMs_(turnoMs),
+      medir_(std::move(medir)),
+      trabajado_(std::move(trabajado)) {
     if (!medir_) medir_ = [&clock] { return clock.now(); };
+    if (!trabajado_) trabajado_ = trabajadoPorElHilo;
+    trabajadoAlPasar_ = trabajado_();
 }
 
 void RepartoPorTurnos::recibir(QString frame) {
@@ -22,17 +43,27 @@ void RepartoPorTurnos::recibir(QString frame) {
 void RepartoPorTurnos::empezarTurno() {
     enTurno_ = true;
     inicioDelTurno_ = medir_();
-    finDelTurno_ = clock_.singleShot(0, [this] { enTurno_ = false; });
+    previoMs_ = std::max<int64_t>(0, trabajado_() - trabajadoAlPasar_);
+    finDelTurno_ = clock_.singleShot(0, [this] {
+        enTurno_ = false;
+        anotarPaso();
+    });
 }
+
+void RepartoPorTurnos::anotarPaso() { trabajadoAlPasar_ = trabajado_(); }
 
 void RepartoPorTurnos::vaciar() {
     vaciando_ = true;
+    // What the frames may spend: the budget, less what the turn held before them beyond the
+    // rest of `turnoMs`, but never under a quarter of the budget.
+    const int64_t limiteMs = std::clamp(turnoMs_ - previoMs_, presupuestoMs_ / 4, presupuestoMs_);
     while (!cola_.empty()) {
-        if (medir_() - inicioDelTurno_ >= presupuestoMs_) {
+        if (medir_() - inicioDelTurno_ >= limiteMs) {
             // Two steps: the loop turn after this one runs what these frames asked for
             // (the views' updates and paint, the store's writes), and only the turn after
             // that takes more frames, so that one turn does not hold both.
             siguienteTurno_ = clock_.singleShot(0, [this] {
+                anotarPaso();
                 siguienteTurno_ = clock_.singleShot(0, [this] {
                     empezarTurno();
                     vaciar();

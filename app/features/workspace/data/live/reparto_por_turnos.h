@@ -16,14 +16,24 @@ namespace tolvan {
 // painting and answering input under a flood. What waits is taken up two turns later: the
 // turn in between runs what the handled frames asked for (the views' updates and paint, the
 // store's writes), so that no turn holds both.
+//
+// The loop does not wait between what it had posted (the views' update and paint) and the
+// frames the socket brought meanwhile: to a timer, or to input, they are one turn. So the
+// work the window thread did since the loop last ran this object's timers counts against
+// the frames' budget, up to `turnoMs` for both; the frames still get a quarter of the
+// budget, or a costly paint would keep them from draining.
 class RepartoPorTurnos {
 public:
     static constexpr int64_t kPresupuestoMs = 20;
+    static constexpr int64_t kTurnoMs = 35;
 
     // `medir` gives the time in milliseconds that the budget is measured on; the clock's
-    // when absent. The clock also schedules the later turns.
+    // when absent. The clock also schedules the later turns. `trabajado` gives the calling
+    // thread's time on a CPU in milliseconds (what it worked, not what it waited); the
+    // thread's own clock when absent.
     RepartoPorTurnos(Clock& clock, std::function<void(const QString&)> manejar, int64_t presupuestoMs = kPresupuestoMs,
-                     std::function<int64_t()> medir = {});
+                     std::function<int64_t()> medir = {}, int64_t turnoMs = kTurnoMs,
+                     std::function<int64_t()> trabajado = {});
 
     void recibir(QString frame);
     // The frames waiting for a later turn.
@@ -34,14 +44,22 @@ public:
 private:
     void empezarTurno();
     void vaciar();
+    // This object's timer ran: the loop came back to its timers.
+    void anotarPaso();
 
     Clock& clock_;
     std::function<void(const QString&)> manejar_;
     int64_t presupuestoMs_;
+    int64_t turnoMs_;
     std::function<int64_t()> medir_;
+    std::function<int64_t()> trabajado_;
     std::deque<QString> cola_;
     // When the current loop turn began to handle frames; reset on the next turn.
     int64_t inicioDelTurno_ = 0;
+    // The thread's work when the loop last ran this object's timers, and the part of it done
+    // in the current turn before its first frame.
+    int64_t trabajadoAlPasar_ = 0;
+    int64_t previoMs_ = 0;
     bool enTurno_ = false;
     bool vaciando_ = false;
     Timer finDelTurno_;
