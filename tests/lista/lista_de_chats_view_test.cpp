@@ -86,6 +86,32 @@ TEST_F(ListaViva, UnaRafagaDeEscrituraRepintaSoloSuFila) {
     EXPECT_EQ(vista->extrasDe(*chat).typingLabel, std::nullopt);
 }
 
+// A flood of new messages into the chat at the top changes its row once per loop turn: only
+// that row is painted again, not the whole list laid out and painted.
+TEST_F(ListaViva, UnaRafagaDeMensajesRepintaSoloLaFilaDeSuChat) {
+    Pinturas pinturas(vista->viewport());
+    const QRect filaDelChat = vista->visualRect(fila("c0"));
+    ASSERT_EQ(modelo->filaDe(QStringLiteral("c0")), 0);
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 50; ++k) {
+            const int n = i * 50 + k;
+            frame(nuevo("c0", {{"id", "m" + std::to_string(n)},
+                               {"sender", "Ana"},
+                               {"text", "Mensaje " + std::to_string(n)},
+                               {"createdAtMs", 1'700'000'100'000LL + n}}));
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(modelo->filaDe(QStringLiteral("c0")), 0);
+    EXPECT_EQ(modelo->chatEn(0)->lastMessage, QStringLiteral("Mensaje 149"));
+    ASSERT_FALSE(pinturas.regiones.empty());
+    QRegion pintado;
+    for (const auto& r : pinturas.regiones) pintado += r;
+    EXPECT_TRUE(filaDelChat.contains(pintado.boundingRect()))
+        << pintado.boundingRect().y() << " " << pintado.boundingRect().height();
+}
+
 TEST_F(ListaViva, UnaRafagaDePresenciaRepintaSoloLaFilaDeEsaPersona) {
     struct Caso {
         const char* persona;

@@ -61,6 +61,15 @@ void ListaDeChatsView::repintarChat(const std::optional<QString>& chatId) {
     if (fila >= 0) update(modelo_->index(fila));
 }
 
+void ListaDeChatsView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QList<int>& roles) {
+    // QListView lays every row out again and paints the whole list for any changed row. The
+    // rows are all one height (uniform item sizes, a fixed size hint), so what a row shows
+    // cannot move the others: only the changed row is painted again (a run of rows: the
+    // list), as a new message in a chat asks once per loop turn during a flood.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 bool ListaDeChatsView::tocaElIndicador(const QModelIndex& index, const QPoint& pos) const {
     const auto insignia = delegado_->insigniaDe(idEn(index));
     if (!insignia) return false;
