@@ -176,9 +176,9 @@ TEST_F(FeedEnReposo, AFrameOfTheDotsPaintsOnlyTheRowsItTouches) {
     EXPECT_LE(feed->estadisticas().filasPintadas, 1);
 }
 
-// The dots' bubble lies below the newest row: a frame of the dots alone walks none of the
-// rows in view, and leaves the rows built as the last paint of the rows left them. A repaint
-// that reaches a row, or the bubble's edge, walks them.
+// The dots' bubble lies below the newest row: a frame of the dots, or a repaint of the whole
+// bubble, walks none of the rows in view, and leaves the rows built as the last paint of the
+// whole view left them. A repaint that reaches a row walks the rows it reaches.
 TEST_F(FeedEnReposo, AFrameOfTheDotsAloneWalksNoRow) {
     for (const bool grupo : {false, true}) {
         abrir(30, false);
@@ -199,7 +199,7 @@ TEST_F(FeedEnReposo, AFrameOfTheDotsAloneWalksNoRow) {
         };
         const Caso casos[] = {
             {"the dots' frame", QRegion(puntos), false},
-            {"the whole bubble, with its edge", QRegion(caja), true},
+            {"the whole bubble, with its edge", QRegion(caja), false},
             {"the dots and a row above", QRegion(puntos) + QRect(100, caja.top() - 60, 50, 20), true},
             {"the whole view", QRegion(feed->viewport()->rect()), true},
         };
@@ -305,6 +305,53 @@ TEST_F(FeedEnReposo, AFrameOfTheDotsAloneLeavesTheWallpaperUnderTheirBubbleUnpai
                     distintos += parte.pixel(x, y) != todo.pixel(x, y);
             EXPECT_EQ(distintos, 0) << caso.nombre << (grupo ? ", in a group" : "");
         }
+    }
+}
+
+// A repaint of part of the view (a frame of a sticker, a row that changed) walks only the
+// rows its band of the view crosses, paints there what a paint of the whole view shows, and
+// leaves the rows built as that paint left them.
+TEST_F(FeedEnReposo, APartialRepaintWalksOnlyTheRowsItsBandCrosses) {
+    abrir(30, false);
+    pintar();
+    const QSet<QString> construidos = feed->construidos();
+    const int todas = feed->estadisticas().filasRecorridas;
+    const std::vector<ChatFeed::FilaVisible> filas = feed->filasVisibles();
+    ASSERT_GT(filas.size(), 6u);
+    QWidget* vista = feed->viewport();
+    QImage todo(vista->size(), QImage::Format_ARGB32_Premultiplied);
+    todo.fill(Qt::magenta);
+    vista->render(&todo);
+    const QRectF tercera = filas[2].rect;
+    const QRectF quinta = filas[4].rect;
+    const int ancho = vista->width();
+    struct Caso {
+        const char* nombre;
+        QRect zona;
+    };
+    const Caso casos[] = {
+        {"inside one row", QRectF(40, tercera.top() + 2, 200, tercera.height() - 4).toAlignedRect()},
+        {"across the edge of two rows", QRect(300, static_cast<int>(tercera.top()) - 3, 100, 6)},
+        {"over three rows", QRectF(10, quinta.top() + 1, 500, tercera.bottom() - quinta.top() - 2).toAlignedRect()},
+        {"the newest row's bottom edge", QRect(0, static_cast<int>(filas[0].rect.bottom()) - 2, ancho, 4)},
+        {"the top of the view", QRect(0, 0, ancho, 5)},
+    };
+    for (const Caso& caso : casos) {
+        int cruzadas = 0;
+        for (const ChatFeed::FilaVisible& f : filas)
+            cruzadas += f.rect.top() < caso.zona.bottom() + 1 && f.rect.bottom() > caso.zona.top();
+        ASSERT_GT(cruzadas, 0) << caso.nombre;
+        QImage parte(vista->size(), QImage::Format_ARGB32_Premultiplied);
+        parte.fill(Qt::magenta);
+        vista->render(&parte, caso.zona.topLeft(), QRegion(caso.zona));
+        EXPECT_EQ(feed->estadisticas().filasRecorridas, cruzadas) << caso.nombre << " (a whole paint walks " << todas
+                                                                  << ")";
+        EXPECT_EQ(feed->construidos(), construidos) << caso.nombre;
+        int distintos = 0;
+        for (int y = caso.zona.top(); y <= caso.zona.bottom(); ++y)
+            for (int x = caso.zona.left(); x <= caso.zona.right(); ++x)
+                distintos += parte.pixel(x, y) != todo.pixel(x, y);
+        EXPECT_EQ(distintos, 0) << caso.nombre;
     }
 }
 

@@ -383,6 +383,25 @@ void ChatFeed::recorrerVisibles(const std::function<void(int, double, const Disp
     actualizarBarra();
 }
 
+void ChatFeed::recorrerFranja(double arriba, double abajo,
+                              const std::function<void(int, double, const DisposicionDeFila&)>& visitar) {
+    const int n = static_cast<int>(mensajes_.size());
+    const double alto = viewport()->height();
+    // The row under the band's bottom edge: the last one whose bottom edge is at or below it.
+    int q = sumas_.buscar(desdeAbajo_ - espacioAbajo() + alto - abajo);
+    double debajo = sumas_.antesDe(q);
+    for (; q < n; ++q) {
+        const int p = n - 1 - q;
+        const double fondo = alto - (debajo + espacioAbajo() - desdeAbajo_);
+        if (fondo <= arriba) break;
+        const auto d = disposicionDe(p);
+        debajo += d->alto;
+        if (d->alto <= 0 || fondo - d->alto >= abajo) continue;
+        visitar(p, fondo, *d);
+        if (fondo - d->alto <= arriba) break;
+    }
+}
+
 void ChatFeed::construirVisibles() {
     construidos_.clear();
     recorrerVisibles([this](int p, double, const DisposicionDeFila&) {
@@ -399,7 +418,14 @@ void ChatFeed::setFondo(PintorDelFondo pintor) {
 
 void ChatFeed::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    const TolvanColors colores = TolvanColorsX::colors(this);
+    const QRegion& expuesta = event->region();
+    // A paint of part of the view (a frame of something moving) shows beside what the last
+    // paint of the whole view drew, in its colours (a new theme repaints the whole view), and
+    // leaves the rows built and the scroll bar as that paint left them.
+    const bool entera = !coloresPintados_ ||
+                        (expuesta.rectCount() == 1 && expuesta.boundingRect().contains(viewport()->rect()));
+    if (entera) coloresPintados_ = TolvanColorsX::colors(this);
+    const TolvanColors& colores = *coloresPintados_;
     // A frame of the typing dots alone lies inside their bubble's opaque fill, which hides
     // the wallpaper there.
     const bool soloEscritura = escritura_ && !mensajes_.empty() && colores.burbuja.alpha() == 255 &&
@@ -420,35 +446,35 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
     QColor resalte = colores.acento;
     resalte.setAlphaF(0.18f);
     const QString& resaltado = navegador_.resaltado();
-    // A frame of something small (the typing dots, a sticker) repaints only the rows it touches.
-    const QRegion& expuesta = event->region();
-    // The rows' pieces outside it are not painted at all.
+    // The rows' pieces outside the zone are not painted at all.
     painter.setClipRegion(expuesta);
-    // The dots' bubble lies below the newest row: a frame of the dots alone walks no row, and
-    // the rows built and the scroll bar stay as the last paint of the rows left them.
-    const bool bajoLasFilas =
-        soloEscritura && event->rect().top() >= viewport()->height() + desdeAbajo_ - espacioAbajo();
-    if (!bajoLasFilas) {
+    const double altoAntes = altoTotal();
+    const auto pintarFila = [&](int p, double fondo, const DisposicionDeFila& d) {
+        ++filasRecorridas_;
+        const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
+        if (entera && posiciones_.contains(id)) construidos_.insert(id);
+        const QRectF fila(0, fondo - d.alto, viewport()->width(), d.alto);
+        if (!expuesta.intersects(fila.toAlignedRect())) return;
+        painter.save();
+        painter.translate(0, fondo - d.alto);
+        pintarAlrededor(painter, p, fondo, d);
+        if (!resaltado.isEmpty() && id == resaltado) painter.fillRect(QRectF(0, 0, fila.width(), d.alto), resalte);
+        for (const auto& paso : d.pasos) paso(painter);
+        painter.restore();
+        ++filasPintadas_;
+    };
+    if (entera) {
         construidos_.clear();
-        const double altoAntes = altoTotal();
-        recorrerVisibles([&](int p, double fondo, const DisposicionDeFila& d) {
-            ++filasRecorridas_;
-            const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
-            if (posiciones_.contains(id)) construidos_.insert(id);
-            const QRectF fila(0, fondo - d.alto, viewport()->width(), d.alto);
-            if (!expuesta.intersects(fila.toAlignedRect())) return;
-            painter.save();
-            painter.translate(0, fondo - d.alto);
-            pintarAlrededor(painter, p, fondo, d);
-            if (!resaltado.isEmpty() && id == resaltado) painter.fillRect(QRectF(0, 0, fila.width(), d.alto), resalte);
-            for (const auto& paso : d.pasos) paso(painter);
-            painter.restore();
-            ++filasPintadas_;
-        });
-        // A row laid out now took another height than the one it was counted with: the rows
-        // around it moved, and a paint of part of the view did not draw them there.
-        if (altoTotal() != altoAntes && expuesta != QRegion(viewport()->rect())) viewport()->update();
+        recorrerVisibles(pintarFila);
+    } else {
+        // Only the rows the zone's band crosses: a frame of a sticker walks its own row, and
+        // a frame of the typing dots below the newest row walks none.
+        const QRect borde = expuesta.boundingRect();
+        recorrerFranja(borde.top(), borde.bottom() + 1, pintarFila);
     }
+    // A row laid out now took another height than the one it was counted with: the rows
+    // around it moved, and a paint of part of the view did not draw them there.
+    if (altoTotal() != altoAntes && !entera) viewport()->update();
     pintarConMouse(painter);
     pintarEscritura(painter, colores, expuesta);
     pintarSpinner(painter, colores, expuesta);
@@ -530,6 +556,7 @@ void ChatFeed::changeEvent(QEvent* event) {
     // them out again. Their sizes stay.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         disposiciones_.clear();
+        coloresPintados_.reset();
         viewport()->update();
     }
 }

@@ -8,6 +8,7 @@
 
 #include "core/tabla_por_partes.h"
 #include "core/ui/tactil/pulsacion_larga.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/feed_navigator.h"
@@ -289,6 +290,10 @@ private:
     // `visitar` gets the position, the row's bottom edge in viewport coordinates and its
     // layout.
     void recorrerVisibles(const std::function<void(int, double, const DisposicionDeFila&)>& visitar);
+    // The same for the rows that reach into the band [arriba, abajo) of the viewport alone;
+    // the rows below and above it are not laid out, and the anchor and the scroll bar stay.
+    void recorrerFranja(double arriba, double abajo,
+                        const std::function<void(int, double, const DisposicionDeFila&)>& visitar);
     // The row's top and bottom edges measured from the content's bottom edge.
     std::pair<double, double> extremosDe(int p) const;
     // The layout of the row at position p, made when none matches.
@@ -374,6 +379,9 @@ private:
     int filasRecorridas_ = 0;
     int recargas_ = 0;
     PintorDelFondo fondo_;
+    // The theme's colours of the last paint of the whole view, which a paint of part of it
+    // uses; none before the first one and after a change of theme.
+    std::optional<TolvanColors> coloresPintados_;
     // Extras around the rows.
     BotonAlFondo* botonAlFondo_ = nullptr;
     FotosDelFeed* fotos_ = nullptr;
