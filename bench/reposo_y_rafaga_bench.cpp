@@ -20,8 +20,12 @@
 //
 // Run: build/bench/reposo_y_rafaga_bench [path of build/bin/tolvan]
 // On Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise (xcb under xvfb-run).
+// The floor (scene "suelo"): reposo_y_rafaga_suelo, a bare Qt Widgets program that repaints
+// one 30 × 10 zone of a scroll area's viewport 20 times a second as the feed repaints the
+// typing dots, measured the same way: what Qt and its event loop cost for such frames alone.
+//
 // TOLVAN_BANCO_ESCENAS picks scenes by name, separated by commas (reposo, sticker, nota,
-// foto, escritura, rafaga); TOLVAN_BANCO_SEGUNDOS changes the 30 s at rest;
+// foto, escritura, suelo, rafaga); TOLVAN_BANCO_SEGUNDOS changes the 30 s at rest;
 // TOLVAN_FLOOD_RATE and TOLVAN_FLOOD_SECONDS the flood.
 
 #include "devserver/devserver_process.h"
@@ -382,6 +386,41 @@ bool medirEnReposo(const QString& ruta, DevServer& s, const Escena& escena, int 
     return true;
 }
 
+// ---- The floor ----
+
+bool medirSuelo(int segundos) {
+    const QString ruta = QCoreApplication::applicationDirPath() + QStringLiteral("/reposo_y_rafaga_suelo");
+    QProcess suelo;
+    suelo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    suelo.start(ruta, {});
+    if (!suelo.waitForStarted(10000)) {
+        std::printf("suelo: no arrancó %s\n", qPrintable(ruta));
+        return false;
+    }
+    correrBucle(3000);  // the window is shown and painted whole
+    const auto antes = usoPorHilo(suelo.processId());
+    QElapsedTimer reloj;
+    reloj.start();
+    correrBucle(segundos * 1000);
+    const auto despues = usoPorHilo(suelo.processId());
+    const bool vivo = suelo.state() == QProcess::Running;
+    suelo.kill();
+    suelo.waitForFinished(5000);
+    if (!vivo) {
+        std::printf("suelo: el programa terminó antes de tiempo\n");
+        return false;
+    }
+    const Uso u = diferencia(antes, despues);
+    const double transcurridos = static_cast<double>(reloj.elapsed()) / 1000.0;
+    std::printf(
+        "suelo (Qt solo, una zona de 30 × 10 repintada 20 veces por segundo): %.0f ms de CPU en %.1f s (%.2f %% de un "
+        "núcleo), %lld despertares (%.0f por segundo)\n",
+        u.cpuMs, transcurridos, 100.0 * u.cpuMs / (transcurridos * 1000.0), static_cast<long long>(u.despertares),
+        static_cast<double>(u.despertares) / transcurridos);
+    std::fflush(stdout);
+    return true;
+}
+
 // ---- The flood ----
 
 bool medirRafaga(const QString& ruta, DevServer& s) {
@@ -463,6 +502,7 @@ int main(int argc, char** argv) {
     bool bien = true;
     for (const Escena& escena : escenas())
         if (elegida(escena.clave)) bien = medirEnReposo(ruta, servidor, escena, segundos) && bien;
+    if (elegida("suelo")) bien = medirSuelo(segundos) && bien;
     if (elegida("rafaga")) bien = medirRafaga(ruta, servidor) && bien;
     return bien ? 0 : 1;
 }

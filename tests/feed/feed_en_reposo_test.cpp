@@ -9,6 +9,7 @@
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 
 #include "controller_fixture.h"
+#include "support/gif_de_prueba.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 namespace tolvan::test {
@@ -66,7 +68,7 @@ protected:
         modelo.reset();
         setAnimacionesActivas(antes_);
     }
-    void abrir(int cantidad, bool conFotoAlFinal) {
+    void abrir(int cantidad, bool conFotoAlFinal, const std::optional<Json>& ultimo = std::nullopt) {
         Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", true}, {"lastMessageAtMs", 300}};
         Json mensajes = Json::array();
         for (int i = 0; i < cantidad; ++i)
@@ -78,6 +80,7 @@ protected:
         if (conFotoAlFinal)
             dentro(c)._mensajesParaCambiar("a")->insertarPorTiempo(
                 conFoto(msg("foto", 1'700'000'000'000 + cantidad * 60'000LL, {{"isMe", true}, {"status", "pending"}})));
+        if (ultimo) dentro(c)._mensajesParaCambiar("a")->insertarPorTiempo(*ultimo);
         modelo = std::make_unique<ModeloDelFeed>(*c, QStringLiteral("a"));
         feed = std::make_unique<ChatFeed>();
         feed->setReloj(clock);
@@ -353,6 +356,50 @@ TEST_F(FeedEnReposo, APartialRepaintWalksOnlyTheRowsItsBandCrosses) {
                 distintos += parte.pixel(x, y) != todo.pixel(x, y);
         EXPECT_EQ(distintos, 0) << caso.nombre;
     }
+}
+
+// A frame of an animated sticker repaints the sticker's box: it walks the sticker's row and no
+// other, and paints there what a paint of the whole view shows at that point of the animation.
+TEST_F(FeedEnReposo, AFrameOfAStickerWalksItsRowAndPaintsWhatAWholePaintShows) {
+    Json pegatina = msg("pegatina", 1'700'000'000'000 + 40 * 60'000LL, {{"senderId", "u1"}, {"sender", "Ana"}});
+    pegatina["type"] = "sticker";
+    pegatina["text"] = "";
+    const QByteArray gif = gifDePrueba({{0, 10}, {1, 10}, {2, 10}}, 0);
+    pegatina["bytes"] = Json::binary(std::vector<std::uint8_t>(gif.cbegin(), gif.cend()));
+    abrir(30, false, pegatina);
+    QSignalSpy cuadros(&feed->animaciones(), &AnimacionesDelFeed::repintar);
+    // The frames decode in the background; once they are in, painting the sticker asks for
+    // its next frame.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            pintar();
+            return esperando();
+        },
+        5000));
+    clock.advance(100);
+    ASSERT_FALSE(cuadros.isEmpty()) << "the sticker's next frame fell due";
+    const QRect zona = cuadros.last().at(0).value<QRegion>().boundingRect();
+    QWidget* vista = feed->viewport();
+    QImage todo(vista->size(), QImage::Format_ARGB32_Premultiplied);
+    todo.fill(Qt::magenta);
+    vista->render(&todo);
+    const QSet<QString> construidos = feed->construidos();
+    ASSERT_TRUE(construidos.contains(QStringLiteral("pegatina")));
+    const std::vector<ChatFeed::FilaVisible> filas = feed->filasVisibles();
+    ASSERT_FALSE(filas.empty());
+    ASSERT_EQ(filas[0].id, QStringLiteral("pegatina"));
+    ASSERT_TRUE(filas[0].rect.toAlignedRect().contains(zona)) << "the frame lies in the sticker's row";
+    QImage parte(vista->size(), QImage::Format_ARGB32_Premultiplied);
+    parte.fill(Qt::magenta);
+    vista->render(&parte, zona.topLeft(), QRegion(zona));
+    EXPECT_EQ(feed->estadisticas().filasRecorridas, 1);
+    EXPECT_EQ(feed->estadisticas().filasPintadas, 1);
+    EXPECT_EQ(feed->construidos(), construidos);
+    int distintos = 0;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x) distintos += parte.pixel(x, y) != todo.pixel(x, y);
+    EXPECT_EQ(distintos, 0);
+    EXPECT_NE(todo.pixel(zona.center()), QColor(Qt::magenta).rgb()) << "the sticker is there";
 }
 
 }  // namespace
