@@ -15,7 +15,7 @@
 namespace tolvan::test {
 namespace {
 
-class devserverGrupos : public ::testing::Test {
+class DevserverGrupos : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.lastError().toStdString();
@@ -34,7 +34,7 @@ protected:
     DevServer::Session otro;
 };
 
-TEST_F(devserverGrupos, ARenameReachesTheOtherMembers) {
+TEST_F(DevserverGrupos, ARenameReachesTheOtherMembers) {
     auto suyo = conectar(otro.token);
     ASSERT_EQ(patch("/api/chats/1", Json{{"name", "Alfa nueva"}}, yo.token), 200);
     const Json evento = suyo->nextOfType("chat.updated");
@@ -44,7 +44,7 @@ TEST_F(devserverGrupos, ARenameReachesTheOtherMembers) {
     EXPECT_TRUE(evento["payload"]["members"].is_array());
 }
 
-TEST_F(devserverGrupos, OnlyManagersChangeAGroupThatAdminsManage) {
+TEST_F(DevserverGrupos, OnlyManagersChangeAGroupThatAdminsManage) {
     // The owner takes the demo user's role away and closes management to administrators.
     ASSERT_EQ(patch("/api/chats/1/members/u-demo", Json{{"isAdmin", false}}, otro.token), 200);
     ASSERT_EQ(patch("/api/chats/1", Json{{"adminsOnlyManage", true}}, otro.token), 200);
@@ -72,7 +72,7 @@ TEST_F(devserverGrupos, OnlyManagersChangeAGroupThatAdminsManage) {
     EXPECT_EQ(server.request("DELETE", "/api/chats/1/members/u-demo", {}, yo.token).status, 200);
 }
 
-TEST_F(devserverGrupos, TheRemovedMemberLosesTheChatAndTheOthersSeeTheNewMembers) {
+TEST_F(DevserverGrupos, TheRemovedMemberLosesTheChatAndTheOthersSeeTheNewMembers) {
     auto mio = conectar(yo.token);
     ASSERT_EQ(server.request("DELETE", "/api/chats/1/members/u-demo", {}, otro.token).status, 200);
     const Json quitado = mio->nextOfType("chat.removed");
@@ -88,7 +88,7 @@ TEST_F(devserverGrupos, TheRemovedMemberLosesTheChatAndTheOthersSeeTheNewMembers
 
 // A new group's activity is its creation: it comes with that time, newer than every chat's
 // last message, so a client that sorts by it shows the group first.
-TEST_F(devserverGrupos, ANewGroupIsTheNewestChat) {
+TEST_F(DevserverGrupos, ANewGroupIsTheNewestChat) {
     int64_t masNuevo = 0;
     for (const auto& chat : server.get("/api/chats", yo.token).json())
         masNuevo = std::max(masNuevo, chat.value("lastMessageAtMs", int64_t(0)));
@@ -101,7 +101,7 @@ TEST_F(devserverGrupos, ANewGroupIsTheNewestChat) {
     EXPECT_EQ(grupo["createdAtMs"], grupo["lastMessageAtMs"]);
 }
 
-TEST_F(devserverGrupos, TheChatListCarriesEachUsersOwnFlags) {
+TEST_F(DevserverGrupos, TheChatListCarriesEachUsersOwnFlags) {
     ASSERT_EQ(server.post("/api/chats/1/pin", Json{{"pinned", true}}, yo.token).status, 200);
     ASSERT_EQ(server.post("/api/chats/2/mute", Json{{"muted", true}}, yo.token).status, 200);
     ASSERT_EQ(server.post("/api/chats/3/hide", Json::object(), yo.token).status, 200);

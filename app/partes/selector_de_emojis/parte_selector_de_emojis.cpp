@@ -48,6 +48,7 @@ private:
 }  // namespace
 }  // namespace tolvan
 
+// NOLINTNEXTLINE(readability-identifier-naming): the C entry the program looks up by this name
 extern "C" __attribute__((visibility("default"))) int tolvan_parte_iniciar(tolvan::RegistroDeVistas* registro) {
     if (!registro) return 1;
     registro->registrar(QStringLiteral("emojis.selector"),
