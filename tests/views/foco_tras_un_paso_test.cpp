@@ -203,6 +203,55 @@ TEST_F(FocoTrasUnPaso, EscapeDelPanelDeNuevoChatEnfocaElBotonDeNuevoChat) {
     EXPECT_EQ(vista->estado().leftPanelMode(), QStringLiteral("new_chat"));
 }
 
+// A name typed right after opening "Nuevo chat", with the pointer or from the keyboard, goes
+// whole into the contact search: the wide window's panel in the list's place, the narrow
+// window's pushed page. Nothing of it is lost on the screen or on the page's back arrow.
+TEST_F(FocoTrasUnPaso, LoTecleadoAlAbrirNuevoChatVaALaBusquedaDeContactos) {
+    struct Caso {
+        int ancho;
+        const char* boton;
+        const char* campo;
+    };
+    const Caso casos[] = {{1366, "fab_new_chat", "buscar-contactos"}, {420, "lista.nuevo-chat", "nuevo-chat-buscar"}};
+    for (const Caso& caso : casos) {
+        for (const bool conElTeclado : {false, true}) {
+            SCOPED_TRACE(testing::Message() << caso.ancho << (conElTeclado ? " con el teclado" : " con el puntero"));
+            Navigator navegador;
+            navegador.resize(caso.ancho, 800);
+            WorkspaceView* pantalla = nullptr;
+            navegador.push(std::make_unique<RutaRaiz>([&](QWidget* parent) -> QWidget* {
+                WorkspaceView::Opciones o;
+                o.preferencias = preferencias.get();
+                pantalla = new WorkspaceView(o, parent);
+                return pantalla;
+            }));
+            navegador.show();
+            navegador.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&navegador));
+            QAbstractButton* boton = nullptr;
+            for (auto* b : pantalla->findChildren<QAbstractButton*>(QString::fromLatin1(caso.boton)))
+                if (b->isVisible()) boton = b;
+            ASSERT_NE(boton, nullptr);
+            if (conElTeclado) {
+                boton->setFocus(Qt::TabFocusReason);
+            } else {
+                pantalla->setFocus(Qt::OtherFocusReason);
+            }
+            boton->click();
+            QCoreApplication::processEvents();
+            QLineEdit* campo = nullptr;
+            for (auto* c : navegador.findChildren<QLineEdit*>(QString::fromLatin1(caso.campo)))
+                if (c->isVisible()) campo = c;
+            ASSERT_NE(campo, nullptr);
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_NE(foco, nullptr);
+            QTest::keyClicks(foco, QStringLiteral("Luc"));
+            EXPECT_EQ(campo->text(), QStringLiteral("Luc")) << foco->objectName().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), campo);
+        }
+    }
+}
+
 // The open chat deleted, from its row's menu on a wide window (the keyboard stays in the list)
 // or from the narrow header's menu (back to the list): the keyboard goes on from the row that
 // took its place, the next one, not from the row above it.

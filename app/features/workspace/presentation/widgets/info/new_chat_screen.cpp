@@ -46,6 +46,9 @@ NewChatScreen::NewChatScreen(WorkspaceController& controller, QWidget* parent)
     margen->setContentsMargins(12, 12, 12, 6);
     margen->addWidget(campo_);
     col->addLayout(margen);
+    // The page is opened to look for someone: the keyboard the navigator gives the page goes
+    // into the search, so a name typed at once is not lost.
+    setFocusProxy(campo_);
 
     auto accion = [&](NombreDeIcono glifo, const QString& texto, const QString& clave, auto senal) {
         auto* fila = new FilaDeAccion(glifo, texto, lista, false, nullptr, 14.5);

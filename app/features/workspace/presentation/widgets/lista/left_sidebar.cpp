@@ -282,6 +282,10 @@ void LeftSidebar::seguirAlModo() {
     modoMostrado_ = clave;
     paginas_->setCurrentWidget(nueva);
     if (fundido_) fundido_->raise();
+    // The new-chat panel is opened to look for someone: what is typed next goes into its
+    // search, not to the button that opened it nor to the screen.
+    if (clave == QLatin1String("new_chat") && nuevoChat_->busqueda()->isVisible())
+        nuevoChat_->busqueda()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Main menu ----
