@@ -1,7 +1,7 @@
 // The profile and settings panels over the demo workspace: with no phone the phone card reads
 // "Sin número" while its dialog starts empty with that hint, so saving it unchanged stores
 // nothing; a typed number is saved trimmed; the settings tiles' subtitles follow the
-// controller.
+// controller; a value wider than its card ends in an ellipsis.
 
 #include "core/ui/colores/contraste_de_formas.h"
 #include "core/ui/controles/user_avatar.h"
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,38 @@ TEST_F(PanelesDePerfil, LaTarjetaYElPerfilMuestranMiFoto) {
     // No label anywhere stands in for the photo with my letter.
     for (QWidget* panel : {static_cast<QWidget*>(ajustes), static_cast<QWidget*>(perfil)})
         for (const QLabel* l : panel->findChildren<QLabel*>()) EXPECT_NE(l->text(), QStringLiteral("R"));
+}
+
+// A name wider than its card shows cut with an ellipsis inside the card, not cut off at the
+// edge mid-letter; the card keeps the whole value, and a short one shows as it is.
+TEST_F(PanelesDePerfil, UnValorLargoTerminaEnPuntosSuspensivosDentroDeLaTarjeta) {
+    ProfileEditCard tarjeta(QStringLiteral("Tu nombre"), QStringLiteral("Editar tu nombre"),
+                            QStringLiteral("Tu nombre"), ventana.get());
+    tarjeta.resize(314, 64);
+    tarjeta.show();
+    const QString largo = QStringLiteral("Usuario Demo con un nombre bastante largo de verdad");
+    struct Caso {
+        QString valor;
+        bool cortado;
+    };
+    for (const Caso& caso : {Caso{largo, true}, Caso{QStringLiteral("Usuario Demo"), false}}) {
+        SCOPED_TRACE(caso.valor.toStdString());
+        tarjeta.setValue(caso.valor);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tarjeta.value(), caso.valor);
+        const QLabel* valor = nullptr;
+        for (const QLabel* l : tarjeta.findChildren<QLabel*>())
+            if (l->text() != QStringLiteral("Tu nombre")) valor = l;
+        ASSERT_NE(valor, nullptr);
+        EXPECT_LE(QFontMetrics(valor->font()).horizontalAdvance(valor->text()), valor->contentsRect().width());
+        EXPECT_LE(valor->mapTo(&tarjeta, QPoint(valor->width(), 0)).x(), tarjeta.width());
+        if (caso.cortado) {
+            EXPECT_TRUE(valor->text().endsWith(QChar(0x2026))) << valor->text().toStdString();
+            EXPECT_TRUE(largo.startsWith(valor->text().chopped(1))) << valor->text().toStdString();
+        } else {
+            EXPECT_EQ(valor->text(), caso.valor);
+        }
+    }
 }
 
 // The settings tiles and the profile card are outlined in the high-contrast theme (their edge,

@@ -4,6 +4,7 @@
 #include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/empty_state.h"
+#include "core/ui/vistas/etiqueta_recortada.h"
 #include "features/workspace/domain/models/text_helpers.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
@@ -52,14 +53,15 @@ QPushButton* tile(const QString& letra, const QString& titulo, const QString& li
     fila->addWidget(caja);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(1);
-    auto* t = new QLabel(titulo, b);
+    // A long name or status line ends in an ellipsis at the tile's edge.
+    auto* t = new EtiquetaRecortada(titulo, b);
     QFont f = t->font();
     f.setBold(!linea.isNull());
     f.setPixelSize(15);
     t->setFont(f);
     textos->addWidget(t);
     if (!linea.isNull()) {
-        auto* l = new QLabel(linea, b);
+        auto* l = new EtiquetaRecortada(linea, b);
         l->setProperty("estilo", QStringLiteral("secundario"));
         textos->addWidget(l);
     }

@@ -8,6 +8,7 @@
 #include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
+#include "core/ui/vistas/etiqueta_recortada.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 
@@ -166,7 +167,12 @@ ProfileEditCard::ProfileEditCard(QString label, QString dialogTitle, QString hin
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     textos->addWidget(texto(label, 12, 600, this, "acento"));
-    valor_ = texto(QString(), 15, 400, this);
+    // A long value ends in an ellipsis at the card's edge; the dialog shows it whole.
+    valor_ = new EtiquetaRecortada(QString(), this);
+    QFont fuente = valor_->font();
+    fuente.setPixelSize(15);
+    valor_->setFont(fuente);
+    valor_->setAttribute(Qt::WA_TransparentForMouseEvents);
     textos->addWidget(valor_);
     fila->addLayout(textos, 1);
     fila->addWidget(new VistaDeIcono("edit", 18, RanuraDeColor::textoSecundario, this));
@@ -175,7 +181,7 @@ ProfileEditCard::ProfileEditCard(QString label, QString dialogTitle, QString hin
 
 void ProfileEditCard::setValue(const QString& value) {
     value_ = value;
-    valor_->setText(textoMostrado());
+    valor_->ponerTexto(textoMostrado());
     valor_->setProperty("estilo", value.isEmpty() ? QStringLiteral("secundario") : QString());
     valor_->style()->unpolish(valor_);
     valor_->style()->polish(valor_);

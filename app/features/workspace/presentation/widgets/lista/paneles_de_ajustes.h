@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace tolvan {
 
+class EtiquetaRecortada;
 class UserAvatar;
 class WorkspaceController;
 
@@ -73,7 +74,7 @@ private:
     QString dialogTitle_;
     QString hint_;
     QString value_;
-    QLabel* valor_ = nullptr;
+    EtiquetaRecortada* valor_ = nullptr;
 };
 
 // The settings panel.
