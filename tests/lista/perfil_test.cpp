@@ -1,7 +1,8 @@
 // The profile and settings panels over the demo workspace: with no phone the phone card reads
 // "Sin número" while its dialog starts empty with that hint, so saving it unchanged stores
 // nothing; a typed number is saved trimmed; the settings tiles' subtitles follow the
-// controller; a value wider than its card ends in an ellipsis.
+// controller; a card's label is in the accent, and a value wider than its card ends in an
+// ellipsis.
 
 #include "core/ui/colores/contraste_de_formas.h"
 #include "core/ui/controles/user_avatar.h"
@@ -156,6 +157,26 @@ TEST_F(PanelesDePerfil, UnValorLargoTerminaEnPuntosSuspensivosDentroDeLaTarjeta)
             EXPECT_EQ(valor->text(), caso.valor);
         }
     }
+}
+
+// The card's label is in the theme's accent colour, in every theme, the value in the text
+// colour.
+TEST_F(PanelesDePerfil, LaEtiquetaDeLaTarjetaVaEnElAcento) {
+    for (const AppTheme& tema : {AppTheme::light(), AppTheme::dark(), AppTheme::altoContraste()}) {
+        tema.aplicar(*qApp);
+        SCOPED_TRACE(tema.colors().acento.name().toStdString());
+        ProfileEditCard tarjeta(QStringLiteral("Tu nombre"), QStringLiteral("Editar tu nombre"),
+                                QStringLiteral("Tu nombre"), ventana.get());
+        tarjeta.setValue(QStringLiteral("Usuario Demo"));
+        tarjeta.show();
+        QCoreApplication::processEvents();
+        for (const QLabel* l : tarjeta.findChildren<QLabel*>()) {
+            const bool esEtiqueta = l->text() == QStringLiteral("Tu nombre");
+            const QColor esperado = esEtiqueta ? tema.colors().acento : tema.colors().texto;
+            EXPECT_EQ(l->palette().color(QPalette::WindowText).rgb(), esperado.rgb()) << l->text().toStdString();
+        }
+    }
+    AppTheme::light().aplicar(*qApp);
 }
 
 // The settings tiles and the profile card are outlined in the high-contrast theme (their edge,

@@ -165,8 +165,9 @@ QString AppTheme::styleSheet() const {
              "QDialog { background: %1; }\n"
              "QLabel[estilo=\"secundario\"] { color: %2; }\n"
              "QLabel[estilo=\"error\"] { color: %3; }\n"
+             "QLabel[estilo=\"acento\"] { color: %5; }\n"
              "QFrame[estilo=\"divisor\"] { border: none; background: %4; min-height: 1px; max-height: 1px; }\n")
-             .arg(css(c.superficie), secundario, css(c.peligro), divisor);
+             .arg(css(c.superficie), secundario, css(c.peligro), divisor, acento);
     // Check boxes: the text only; the box and its tick are the program's style's
     // (EstiloDelPrograma), which a rule for the indicator here would take over.
     s += QStringLiteral("QCheckBox { color: %1; spacing: 10px; }\n").arg(texto);

@@ -30,7 +30,7 @@ enum class EstiloDeTexto {
 // Stock controls take the role they play from the dynamic property "estilo":
 //   QPushButton  "relleno" (filled, accent), "contorno" (outlined), "texto" (text button)
 //   QToolButton  "icono" (round icon button, 44×44)
-//   QLabel       "secundario" (secondary text), "error" (danger colour)
+//   QLabel       "secundario" (secondary text), "error" (danger colour), "acento" (accent)
 //   QFrame       "divisor" (a 1-pixel line in the divider colour)
 class AppTheme {
 public:
