@@ -16,10 +16,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tolvan::test {
 namespace {
@@ -408,6 +412,64 @@ TEST_F(Reenvio, ElSelectorDejaAfueraElChatAbiertoYBuscaPorNombre) {
     EXPECT_TRUE(chatsParaElegir(*c, QStringLiteral("g"), QStringLiteral("compras ")).empty());
     EXPECT_EQ(textoDeConfirmar(1), QStringLiteral("Enviar a 1 chat"));
     EXPECT_EQ(textoDeConfirmar(3), QStringLiteral("Enviar a 3 chats"));
+}
+
+// From the keyboard: Tab goes from the search field to the first chat's row, Space and Enter
+// choose and unchoose the row the keyboard is on, the keyboard stays on that chat's row when
+// the list is made again, and Tab goes on down the rows in their order to the confirm button.
+TEST_F(Reenvio, UnChatSeEligeDesdeElTeclado) {
+    auto* picker = new ChatPicker(*c, QStringLiteral("Reenviar a…"), QStringLiteral("g"), &ventana);
+    picker->resize(400, 500);
+    picker->show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    picker->campo()->setFocus(Qt::TabFocusReason);
+    const auto tecla = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QCoreApplication::processEvents();
+    };
+    const auto foco = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    // The rows' keys, top to bottom.
+    const auto filas = [picker] {
+        // Rows made again are shown on the next turn.
+        QCoreApplication::processEvents();
+        QList<QWidget*> ws;
+        for (QWidget* w : picker->findChildren<QWidget*>())
+            if (w->objectName().startsWith(QStringLiteral("reenviar-chat-")) && w->isVisible()) ws << w;
+        std::sort(ws.begin(), ws.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        QStringList claves;
+        for (QWidget* w : ws) claves << w->objectName();
+        return claves;
+    };
+    const QStringList alPrincipio = filas();
+    ASSERT_GE(alPrincipio.size(), 2);
+    tecla(Qt::Key_Tab);
+    const QString fila = foco();
+    ASSERT_EQ(fila, alPrincipio.first());
+    const QString id = fila.mid(QStringLiteral("reenviar-chat-").size());
+    struct Paso {
+        Qt::Key tecla;
+        QStringList elegidos;
+    };
+    for (const Paso& paso : {Paso{Qt::Key_Space, {id}}, Paso{Qt::Key_Return, {}}, Paso{Qt::Key_Enter, {id}}}) {
+        SCOPED_TRACE(paso.tecla);
+        tecla(paso.tecla);
+        QStringList elegidos;
+        for (const ChatElegido& chat : picker->elegidos()) elegidos << chat.id;
+        EXPECT_EQ(elegidos, paso.elegidos);
+        EXPECT_EQ(foco(), fila);
+    }
+    EXPECT_TRUE(picker->confirmar()->isEnabled());
+    // Down the rows made again, in their order, then to the confirm button.
+    ASSERT_EQ(filas(), alPrincipio);
+    for (int i = 1; i < alPrincipio.size(); ++i) {
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(foco(), alPrincipio[i]);
+    }
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(foco(), QStringLiteral("reenviar-confirmar"));
 }
 
 TEST_F(Reenvio, UnMensajeAUnChatYATres) {

@@ -7,7 +7,9 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,7 +24,8 @@
 namespace tolvan {
 namespace {
 
-// One chat of the list: avatar, name and the check circle; a tap toggles it.
+// One chat of the list: avatar, name and the check circle; a tap toggles it, and so do Space
+// and Enter once Tab reached it.
 class FilaDeChat : public QWidget {
 public:
     FilaDeChat(const ChatElegido& chat, bool marcado, ChatPicker* picker, QWidget* parent)
@@ -30,6 +33,7 @@ public:
         setObjectName(QStringLiteral("reenviar-chat-") + chat.id);
         setAccessibleName(chat.nombre);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
         setMinimumHeight(56);
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(16, 6, 16, 6);
@@ -51,6 +55,20 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+        alternarLuego();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool elige = e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (!elige) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        // A held key chooses once.
+        if (!e->isAutoRepeat()) alternarLuego();
+    }
+
+private:
+    void alternarLuego() {
         // The list is rebuilt by the toggle: this row goes, so the toggle runs after the event.
         QPointer<ChatPicker> picker = picker_;
         const ChatElegido chat = chat_;
@@ -62,7 +80,6 @@ protected:
             Qt::QueuedConnection);
     }
 
-private:
     ChatElegido chat_;
     QPointer<ChatPicker> picker_;
 };
@@ -134,9 +151,13 @@ void ChatPicker::_alternar(const ChatElegido& chat) {
 }
 
 void ChatPicker::_lista() {
+    QWidget* contenido = filas_->parentWidget();
+    // The row the keyboard is on is made again: the keyboard stays on that chat's new row.
+    QString filaConFoco;
+    if (QWidget* foco = QApplication::focusWidget(); foco && foco->parentWidget() == contenido)
+        filaConFoco = foco->objectName();
     piezas::vaciar(filas_);
     const std::vector<ChatElegido> chats = chatsParaElegir(controller_, excluido_, query_);
-    QWidget* contenido = filas_->parentWidget();
     if (chats.empty()) {
         QString texto =
             query_.isEmpty() ? QStringLiteral("No tenés chats todavía.") : QStringLiteral("Ningún chat coincide.");
@@ -146,9 +167,21 @@ void ChatPicker::_lista() {
         vacio->setAlignment(Qt::AlignCenter);
         filas_->addWidget(vacio, 1);
     }
+    // Tab goes from the search field down the rows, in their order, to the confirm button;
+    // rows made again would otherwise come after the button.
+    QWidget* anterior = campo_;
     for (const ChatElegido& chat : chats) {
-        filas_->addWidget(new FilaDeChat(chat, _estaMarcado(chat), this, contenido));
+        auto* fila = new FilaDeChat(chat, _estaMarcado(chat), this, contenido);
+        filas_->addWidget(fila);
+        QWidget::setTabOrder(anterior, fila);
+        anterior = fila;
+        if (!filaConFoco.isEmpty() && fila->objectName() == filaConFoco) {
+            // A hidden row takes no focus: it is shown now rather than when the layout runs.
+            fila->show();
+            fila->setFocus(Qt::OtherFocusReason);
+        }
     }
+    QWidget::setTabOrder(anterior, confirmar_);
     filas_->addStretch(1);
     const int n = static_cast<int>(elegidos_.size());
     confirmar_->setText(textoDeConfirmar(n));
