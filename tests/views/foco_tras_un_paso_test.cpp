@@ -49,6 +49,25 @@ protected:
         vista->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(vista.get()));
     }
+    // The screen as the program's root route of `navegador`, `ancho` wide, shown and active;
+    // none, with the failure recorded, when the window does not become active.
+    WorkspaceView* enNavegador(Navigator& navegador, int ancho) {
+        navegador.resize(ancho, 800);
+        WorkspaceView* pantalla = nullptr;
+        navegador.push(std::make_unique<RutaRaiz>([&](QWidget* parent) -> QWidget* {
+            WorkspaceView::Opciones o;
+            o.preferencias = preferencias.get();
+            pantalla = new WorkspaceView(o, parent);
+            return pantalla;
+        }));
+        navegador.show();
+        navegador.activateWindow();
+        if (!QTest::qWaitForWindowActive(&navegador)) {
+            ADD_FAILURE() << "the window did not become active";
+            return nullptr;
+        }
+        return pantalla;
+    }
     QStringList idsDeChats() const {
         QStringList ids;
         for (const Json& chat : vista->controller().chats()) ids << QString::fromStdString(chat.value("id", ""));
@@ -110,17 +129,8 @@ TEST_F(FocoTrasUnPaso, EscapeDejaElFocoDondeSigueElTeclado) {
 // from one of its rows.
 TEST_F(FocoTrasUnPaso, EscapeCierraLaPaginaDeNuevoChat) {
     Navigator navegador;
-    navegador.resize(480, 800);
-    WorkspaceView* pantalla = nullptr;
-    navegador.push(std::make_unique<RutaRaiz>([&](QWidget* parent) -> QWidget* {
-        WorkspaceView::Opciones o;
-        o.preferencias = preferencias.get();
-        pantalla = new WorkspaceView(o, parent);
-        return pantalla;
-    }));
-    navegador.show();
-    navegador.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&navegador));
+    WorkspaceView* pantalla = enNavegador(navegador, 480);
+    ASSERT_NE(pantalla, nullptr);
     for (const char* donde : {"nuevo-chat-buscar", "nuevo-chat-grupo"}) {
         SCOPED_TRACE(donde);
         auto* nuevo = pantalla->findChild<QToolButton*>(QStringLiteral("lista.nuevo-chat"));
@@ -143,17 +153,8 @@ TEST_F(FocoTrasUnPaso, EscapeCierraLaPaginaDeNuevoChat) {
 // on the screen itself), so Tab and Enter go on from there.
 TEST_F(FocoTrasUnPaso, EscapeDeNuevoChatDevuelveElFocoAlBotonQueLaAbrio) {
     Navigator navegador;
-    navegador.resize(420, 800);
-    WorkspaceView* pantalla = nullptr;
-    navegador.push(std::make_unique<RutaRaiz>([&](QWidget* parent) -> QWidget* {
-        WorkspaceView::Opciones o;
-        o.preferencias = preferencias.get();
-        pantalla = new WorkspaceView(o, parent);
-        return pantalla;
-    }));
-    navegador.show();
-    navegador.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&navegador));
+    WorkspaceView* pantalla = enNavegador(navegador, 420);
+    ASSERT_NE(pantalla, nullptr);
     auto* nuevo = pantalla->findChild<QToolButton*>(QStringLiteral("lista.nuevo-chat"));
     ASSERT_TRUE(nuevo && nuevo->isVisible());
     for (const bool conElTeclado : {true, false}) {
@@ -217,17 +218,8 @@ TEST_F(FocoTrasUnPaso, LoTecleadoAlAbrirNuevoChatVaALaBusquedaDeContactos) {
         for (const bool conElTeclado : {false, true}) {
             SCOPED_TRACE(testing::Message() << caso.ancho << (conElTeclado ? " con el teclado" : " con el puntero"));
             Navigator navegador;
-            navegador.resize(caso.ancho, 800);
-            WorkspaceView* pantalla = nullptr;
-            navegador.push(std::make_unique<RutaRaiz>([&](QWidget* parent) -> QWidget* {
-                WorkspaceView::Opciones o;
-                o.preferencias = preferencias.get();
-                pantalla = new WorkspaceView(o, parent);
-                return pantalla;
-            }));
-            navegador.show();
-            navegador.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&navegador));
+            WorkspaceView* pantalla = enNavegador(navegador, caso.ancho);
+            ASSERT_NE(pantalla, nullptr);
             QAbstractButton* boton = nullptr;
             for (auto* b : pantalla->findChildren<QAbstractButton*>(QString::fromLatin1(caso.boton)))
                 if (b->isVisible()) boton = b;
