@@ -9,8 +9,10 @@ bool tomaElFocoConTab(const QWidget& w, const QWidget& visibleA) {
 }
 
 QWidget* primerEnfocable(const QWidget& raiz, const QWidget& visibleA) {
-    for (QWidget* w = raiz.nextInFocusChain(); w && w != &raiz && raiz.isAncestorOf(w); w = w->nextInFocusChain())
-        if (tomaElFocoConTab(*w, visibleA)) return w;
+    // A reordered Tab chain (setTabOrder) can leave `raiz` and come back into it: widgets
+    // outside it are skipped, not an end.
+    for (QWidget* w = raiz.nextInFocusChain(); w && w != &raiz; w = w->nextInFocusChain())
+        if (raiz.isAncestorOf(w) && tomaElFocoConTab(*w, visibleA)) return w;
     return nullptr;
 }
 

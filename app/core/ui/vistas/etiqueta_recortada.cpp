@@ -10,11 +10,14 @@ EtiquetaRecortada::EtiquetaRecortada(const QString& texto, QWidget* parent) : QL
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     QLabel::setText(texto_);
+    // A screen reader reads the whole text, not the cut one shown.
+    setAccessibleName(texto_);
 }
 
 void EtiquetaRecortada::ponerTexto(const QString& texto) {
     if (texto == texto_) return;
     texto_ = texto;
+    setAccessibleName(texto_);
     updateGeometry();
     recortar();
 }

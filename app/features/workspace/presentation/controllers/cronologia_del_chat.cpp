@@ -33,7 +33,9 @@ struct IgualTexto {
     bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
 };
 
-// The messages by id, kept as kPartes tables chosen by the top bits of the id's hash. One
+// The messages by id, kept as 2^kBits tables chosen by the top bits of the id's hash, as the
+// feed's TablaPorPartes (core/tabla_por_partes.h) does; a std multimap here, for its
+// duplicate ids, its string_view lookups and its keys that stay put. One
 // table grows its buckets in one step when it fills and hashes every id again then: with
 // 40,000 messages that one insertion takes about 10 ms, with 85,000 about 30 ms, a whole
 // loop turn while a flood of messages comes in. Each part here fills and grows on its own,

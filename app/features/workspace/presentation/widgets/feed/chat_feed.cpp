@@ -422,8 +422,8 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
     // A paint of part of the view (a frame of something moving) shows beside what the last
     // paint of the whole view drew, in its colours (a new theme repaints the whole view), and
     // leaves the rows built and the scroll bar as that paint left them.
-    const bool entera = !coloresPintados_ ||
-                        (expuesta.rectCount() == 1 && expuesta.boundingRect().contains(viewport()->rect()));
+    const bool vistaEntera = expuesta.rectCount() == 1 && expuesta.boundingRect().contains(viewport()->rect());
+    const bool entera = !coloresPintados_ || vistaEntera;
     if (entera) coloresPintados_ = TolvanColorsX::colors(this);
     const TolvanColors& colores = *coloresPintados_;
     // A frame of the typing dots alone lies inside their bubble's opaque fill, which hides
@@ -474,7 +474,7 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
     }
     // A row laid out now took another height than the one it was counted with: the rows
     // around it moved, and a paint of part of the view did not draw them there.
-    if (altoTotal() != altoAntes && !entera) viewport()->update();
+    if (altoTotal() != altoAntes && !vistaEntera) viewport()->update();
     pintarConMouse(painter);
     pintarEscritura(painter, colores, expuesta);
     pintarSpinner(painter, colores, expuesta);

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/tableros/foco_de_la_tarea.h"
 
+#include "core/ui/foco/primer_enfocable.h"
 #include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 
@@ -37,15 +38,6 @@ bool enfocarLaTarjeta(QWidget& raiz, const QString& taskId, const QString& colum
     return false;
 }
 
-// The first control of `caja` that Tab would reach.
-QWidget* primerControlDe(QWidget& caja) {
-    for (QWidget* w = caja.nextInFocusChain(); w && w != &caja; w = w->nextInFocusChain()) {
-        if (!caja.isAncestorOf(w)) continue;
-        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 FocoDeLaTarea::FocoDeLaTarea(QString taskId) : taskId_(std::move(taskId)), previo_(QApplication::focusWidget()) {
@@ -72,7 +64,7 @@ bool FocoDeLaTarea::devolver() const {
     }
     for (const QPointer<QWidget>& a : ancestros_) {
         if (!a || !seVe(a)) continue;
-        if (QWidget* w = primerControlDe(*a)) {
+        if (QWidget* w = primerEnfocable(*a, *a)) {
             w->setFocus(Qt::OtherFocusReason);
             return true;
         }
