@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <atomic>
 #include <cstdlib>
@@ -112,34 +111,43 @@ bool EscritorioReal::iniciarBus() {
 }
 
 bool EscritorioReal::iniciarGestor() {
-    gestor_ = std::make_unique<QProcess>();
-    gestor_->setProcessEnvironment(entorno(QProcessEnvironment::systemEnvironment()));
-    gestor_->setStandardOutputFile(QProcess::nullDevice());
-    gestor_->setStandardErrorFile(QProcess::nullDevice());
-    gestor_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!gestor_->waitForStarted(5000)) {
-        error_ = QStringLiteral("openbox no arrancó (¿está instalado openbox?)");
-        return false;
-    }
     // The window manager is ready once it announced itself on the root window. On a loaded
-    // machine it can take a while, and one that quit before that is started once more.
-    QElapsedTimer reloj;
-    reloj.start();
-    bool reintentado = false;
-    while (reloj.elapsed() < 20000) {
-        if (gestor_->state() == QProcess::NotRunning && !reintentado) {
-            reintentado = true;
-            gestor_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            gestor_->waitForStarted(5000);
+    // machine that can take a while; one that quit, or that has not announced itself after a
+    // while, is started again, a few times, before the desktop counts as failed.
+    constexpr int kArranques = 4;
+    constexpr int kEsperaPorArranqueMs = 15000;
+    QString ultimaQueja;
+    for (int arranque = 0; arranque < kArranques; ++arranque) {
+        if (x_->state() == QProcess::NotRunning) {
+            error_ = QStringLiteral("Xvfb terminó antes de que openbox tomara la pantalla");
+            return false;
         }
-        QString salida;
-        if (correr(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                   &salida) &&
-            salida.contains(QLatin1String("window id")))
-            return true;
-        QThread::msleep(50);
+        terminar(gestor_.get());
+        gestor_ = std::make_unique<QProcess>();
+        gestor_->setProcessEnvironment(entorno(QProcessEnvironment::systemEnvironment()));
+        gestor_->setStandardOutputFile(QProcess::nullDevice());
+        gestor_->setStandardErrorFile(QProcess::nullDevice());
+        gestor_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!gestor_->waitForStarted(5000)) {
+            error_ = QStringLiteral("openbox no arrancó (¿está instalado openbox?)");
+            return false;
+        }
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < kEsperaPorArranqueMs && gestor_->state() != QProcess::NotRunning) {
+            QString salida;
+            if (correr(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                       &salida) &&
+                salida.contains(QLatin1String("window id")))
+                return true;
+            if (gestor_->waitForFinished(50)) break;
+        }
+        ultimaQueja = gestor_->state() == QProcess::NotRunning
+                          ? QStringLiteral("terminó con el código %1").arg(gestor_->exitCode())
+                          : QStringLiteral("no se anunció en %1 s").arg(kEsperaPorArranqueMs / 1000);
     }
     error_ = QStringLiteral("openbox no tomó la pantalla");
+    if (!ultimaQueja.isEmpty()) error_ += QStringLiteral(" (la última vez ") + ultimaQueja + u')';
     return false;
 }
 
