@@ -70,6 +70,23 @@ TEST_F(FrenteDeEmojisTest, LaParteCargaConLosRecientesYGuardaLosElegidos) {
     EXPECT_EQ(visibles(otro.vista()), RecientesDeEmojis(*preferencias).lista());
 }
 
+// Letters typed on the sheet before the part's picker is built wait for it, in their order,
+// and go to its search with the rest of the word.
+TEST_F(FrenteDeEmojisTest, LoTecleadoMientrasLaParteCargaLlegaALaBusqueda) {
+    FrenteDeEmojis frente(nullptr, preferencias.get());
+    frente.resize(360, FrenteDeEmojis::kAlto);
+    frente.teclear(QStringLiteral("he"));
+    frente.show();
+    frente.teclear(QStringLiteral("a"));
+    ASSERT_TRUE(waitUntil([&] { return frente.vista() != nullptr; }, 10000));
+    auto* busqueda = frente.vista()->findChild<QLineEdit*>(QStringLiteral("emoji-busqueda"));
+    ASSERT_NE(busqueda, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !busqueda->text().isEmpty(); }, 10000));
+    frente.teclear(QStringLiteral("rt"));
+    EXPECT_EQ(busqueda->text(), QStringLiteral("heart"));
+    EXPECT_TRUE(busqueda->isVisible());
+}
+
 // The picker's part stays loaded once an earlier test of this run has loaded it, so the
 // front is tried in a new run of the program, where the part has not been loaded.
 TEST_F(FrenteDeEmojisTest, SinLaParteQuedaReintentar) {

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tolvan {
 
 const QString FrenteDeEmojis::kVista = QStringLiteral("emojis.selector");
@@ -38,6 +40,16 @@ QWidget* FrenteDeEmojis::construir(QWidget* parent) {
     QMetaObject::invokeMethod(vista, "ponerRecientes", Qt::DirectConnection, Q_ARG(QStringList, recientes));
     connect(vista, SIGNAL(emojiElegido(QString)), this, SLOT(alElegir(QString)));
     connect(vista, SIGNAL(borrarPedido()), this, SLOT(alBorrar()));
+    if (!tecleadoAntes_.isEmpty()) {
+        // Once the view is in its place and shown, so that the search it opens takes the keyboard.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const QString texto = std::exchange(tecleadoAntes_, QString());
+                if (vista_) QMetaObject::invokeMethod(vista_, "teclear", Qt::DirectConnection, Q_ARG(QString, texto));
+            },
+            Qt::QueuedConnection);
+    }
     return vista;
 }
 
@@ -46,7 +58,11 @@ void FrenteDeEmojis::elegir(const QString& emoji) {
 }
 
 void FrenteDeEmojis::teclear(const QString& texto) {
-    if (vista_) QMetaObject::invokeMethod(vista_, "teclear", Qt::DirectConnection, Q_ARG(QString, texto));
+    // What comes while the earlier letters wait joins them, so that the word keeps its order.
+    if (!vista_ || !tecleadoAntes_.isEmpty())
+        tecleadoAntes_ += texto;
+    else
+        QMetaObject::invokeMethod(vista_, "teclear", Qt::DirectConnection, Q_ARG(QString, texto));
 }
 
 void FrenteDeEmojis::alElegir(const QString& emoji) {

@@ -33,7 +33,8 @@ public:
     QWidget* vista() const { return vista_; }
     // What a tap on the emoji does (through the part's view, once it is there).
     void elegir(const QString& emoji);
-    // Text typed where the picker has no field for it: to the picker's search.
+    // Text typed where the picker has no field for it: to the picker's search (kept until
+    // the part's view is built, when it comes before).
     void teclear(const QString& texto);
     void vincular(QLineEdit* campo);
     void vincular(QPlainTextEdit* campo);
@@ -52,6 +53,7 @@ private:
     Preferences* preferencias_;
     CargaDiferida* carga_ = nullptr;
     QPointer<QWidget> vista_;
+    QString tecleadoAntes_;  // typed while the part loaded
 };
 
 }  // namespace tolvan
