@@ -2,7 +2,8 @@
 // board and closed with Escape gives the keyboard back to that task's card, also after the
 // task changed state on its page (its card is then in another column of the board built
 // again), on a wide window with the mouse and the keyboard and on a narrow one; Tab on the
-// narrow board goes down the state's page in view.
+// narrow board goes down the state's page in view; a task completed and closed from its page
+// leaves the keyboard on the card that took its place.
 
 #include "recorridos/recorrido.h"
 
@@ -108,6 +109,32 @@ TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAnchoDevuelveElTecladoASuT
     }
 }
 
+// "Completar y cerrar tarea" takes the task off the board: the keyboard goes to the card that
+// took its place in the column, not to the window.
+TEST_F(TablerosEnLaVitrina, CompletarYCerrarDejaElTecladoEnLaTarjetaVecina) {
+    Persona* yo = conElTablero(QSize(1366, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
+    ASSERT_TRUE(hastaQue([&] { return leer(p.tarjetaDelTablero(kTareaDelTablero), "estado") == "pending"; }, 8000))
+        << p.tablero().dump();
+    const QRect tarjeta = caja(p.tarjetaDelTablero(kTareaDelTablero));
+    ASSERT_FALSE(tarjeta.isEmpty());
+    ASSERT_TRUE(e.clic(tarjeta.center()));
+    ASSERT_TRUE(hastaQue([&] { return paginaAbierta(p); }, 8000));
+    ASSERT_TRUE(p.clicEn(QStringLiteral("hito-completar"))) << p.widget(QStringLiteral("hito-completar")).dump();
+    ASSERT_TRUE(hastaQue([&] { return !paginaAbierta(p); }, 8000));
+    ASSERT_TRUE(hastaQue([&] { return caja(p.tarjetaDelTablero(kTareaDelTablero)).isEmpty(); }, 8000))
+        << p.tablero().dump();
+    EXPECT_TRUE(hastaQue(
+        [&] {
+            const auto [columna, clave] = tarjetaConElTeclado(p);
+            return columna == "status:pending" && !clave.empty() && clave != kTareaDelTablero;
+        },
+        2000))
+        << p.foco().dump() << p.tablero().dump();
+}
+
 TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAngostoDevuelveElTecladoASuTarjeta) {
     Persona* yo = conElTablero(QSize(420, 820));
     if (!yo) return;
@@ -131,6 +158,47 @@ TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAngostoDevuelveElTecladoAS
         },
         2000))
         << "before: " << tarjeta.dump() << "\nafter: " << p.foco().dump();
+}
+
+// The same on the narrow board, opened from the keyboard: the keyboard goes to the card that
+// moved up into the completed one's place.
+TEST_F(TablerosEnLaVitrina, CompletarYCerrarEnElTableroAngostoDejaElTecladoEnLaQueOcupaSuLugar) {
+    Persona* yo = conElTablero(QSize(420, 820));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
+    ASSERT_TRUE(p.esperarWidget(QStringLiteral("fab_group_board_new_task"), 8000).value("hay", false));
+    ASSERT_TRUE(p.activar());
+    ASSERT_TRUE(tabularHasta(p, e, "tarjeta-de-tarea")) << p.foco().dump();
+    const std::string fila = filaDelFoco(p.foco());
+    ASSERT_EQ(fila.rfind("task-swipe-", 0), 0u) << p.foco().dump();
+    // The card under it moves up into its place.
+    std::string siguiente;
+    {
+        const QStringList filas = p.claves(QStringLiteral("task-swipe-"));
+        const auto i = filas.indexOf(QString::fromStdString(fila));
+        for (auto j = i + 1; i >= 0 && j < filas.size() && siguiente.empty(); ++j)
+            if (filas[j] != filas[i]) siguiente = filas[j].toStdString();
+    }
+    ASSERT_FALSE(siguiente.empty()) << p.claves(QStringLiteral("task-swipe-")).join(u',').toStdString();
+    e.tecla(QStringLiteral("Return"));
+    ASSERT_TRUE(hastaQue([&] { return paginaAbierta(p); }, 8000));
+    // The button is at the foot of the page, below the window: the wheel brings it up.
+    const QRect ventana = caja(p.ventana());
+    ASSERT_FALSE(ventana.isEmpty()) << p.ventana().dump();
+    for (int i = 0; i < 20 && !ventana.contains(caja(p.widget(QStringLiteral("hito-completar")))); ++i) {
+        e.rueda(ventana.center(), 3);
+        hastaQue([] { return false; }, 80);
+    }
+    ASSERT_TRUE(p.clicEn(QStringLiteral("hito-completar"))) << p.widget(QStringLiteral("hito-completar")).dump();
+    ASSERT_TRUE(hastaQue([&] { return !paginaAbierta(p); }, 8000)) << p.widget(QStringLiteral("hito-completar")).dump();
+    EXPECT_TRUE(hastaQue(
+        [&] {
+            const Json f = p.foco();
+            return leer(f, "clave") == "tarjeta-de-tarea" && filaDelFoco(f) == siguiente;
+        },
+        2000))
+        << "completed: " << fila << ", expected: " << siguiente << "\nafter: " << p.foco().dump();
 }
 
 // The narrow board shows one state's page at a time, its neighbours beside it beyond the

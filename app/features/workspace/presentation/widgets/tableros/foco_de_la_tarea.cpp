@@ -38,10 +38,30 @@ bool enfocarLaTarjeta(QWidget& raiz, const QString& taskId, const QString& colum
     return false;
 }
 
+// The card of `raiz` that shows nearest to `lugar` (global): the one that took the place of a
+// card that left.
+bool enfocarLaMasCercana(QWidget& raiz, QPoint lugar) {
+    TaskCard* cercana = nullptr;
+    int distancia = 0;
+    for (TaskCard* t : raiz.findChildren<TaskCard*>()) {
+        if (!seVe(t) || t->focusPolicy() == Qt::NoFocus) continue;
+        const int d = (t->mapToGlobal(t->rect().center()) - lugar).manhattanLength();
+        if (!cercana || d < distancia) {
+            cercana = t;
+            distancia = d;
+        }
+    }
+    if (!cercana) return false;
+    cercana->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 }  // namespace
 
 FocoDeLaTarea::FocoDeLaTarea(QString taskId) : taskId_(std::move(taskId)), previo_(QApplication::focusWidget()) {
     if (auto* cuerpo = qobject_cast<CuerpoDeColumna*>(previo_.data())) columnaPrevia_ = cuerpo->clave();
+    if (auto* tarjeta = qobject_cast<TaskCard*>(previo_.data()))
+        lugarDeLaTarjeta_ = tarjeta->mapToGlobal(tarjeta->rect().center());
     for (QWidget* w = previo_ ? previo_->parentWidget() : nullptr; w; w = w->parentWidget()) ancestros_.emplace_back(w);
 }
 
@@ -61,6 +81,12 @@ bool FocoDeLaTarea::devolver() const {
     if (previo_ && seVe(previo_)) {
         previo_->setFocus(Qt::OtherFocusReason);
         return true;
+    }
+    if (lugarDeLaTarjeta_) {
+        // The task left the board (completed and closed): the card in its place, within the
+        // nearest part of the board still there.
+        for (const QPointer<QWidget>& a : ancestros_)
+            if (a && seVe(a) && enfocarLaMasCercana(*a, *lugarDeLaTarjeta_)) return true;
     }
     for (const QPointer<QWidget>& a : ancestros_) {
         if (!a || !seVe(a)) continue;
