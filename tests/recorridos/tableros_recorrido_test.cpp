@@ -49,6 +49,19 @@ protected:
         }
         return &yo;
     }
+
+    // The same on a narrow window (the board one state's page at a time), once the board is
+    // built and the window has the keyboard.
+    Persona* conElTableroAngosto() {
+        Persona* yo = conElTablero(QSize(420, 820));
+        if (!yo) return nullptr;
+        ProgramaReal& p = *yo->programa;
+        if (!p.esperarWidget(QStringLiteral("fab_group_board_new_task"), 8000).value("hay", false) || !p.activar()) {
+            ADD_FAILURE() << "the narrow board did not show or the window did not take the keyboard";
+            return nullptr;
+        }
+        return yo;
+    }
 };
 
 bool paginaAbierta(ProgramaReal& p) {
@@ -136,12 +149,10 @@ TEST_F(TablerosEnLaVitrina, CompletarYCerrarDejaElTecladoEnLaTarjetaVecina) {
 }
 
 TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAngostoDevuelveElTecladoASuTarjeta) {
-    Persona* yo = conElTablero(QSize(420, 820));
+    Persona* yo = conElTableroAngosto();
     if (!yo) return;
     ProgramaReal& p = *yo->programa;
     EscritorioReal& e = *yo->escritorio;
-    ASSERT_TRUE(p.esperarWidget(QStringLiteral("fab_group_board_new_task"), 8000).value("hay", false));
-    ASSERT_TRUE(p.activar());
     ASSERT_TRUE(tabularHasta(p, e, "tarjeta-de-tarea")) << p.foco().dump();
     // The card's row carries the task's key ("task-swipe-<id>").
     const Json tarjeta = p.foco();
@@ -163,12 +174,10 @@ TEST_F(TablerosEnLaVitrina, EscDesdeUnaTareaDelTableroAngostoDevuelveElTecladoAS
 // The same on the narrow board, opened from the keyboard: the keyboard goes to the card that
 // moved up into the completed one's place.
 TEST_F(TablerosEnLaVitrina, CompletarYCerrarEnElTableroAngostoDejaElTecladoEnLaQueOcupaSuLugar) {
-    Persona* yo = conElTablero(QSize(420, 820));
+    Persona* yo = conElTableroAngosto();
     if (!yo) return;
     ProgramaReal& p = *yo->programa;
     EscritorioReal& e = *yo->escritorio;
-    ASSERT_TRUE(p.esperarWidget(QStringLiteral("fab_group_board_new_task"), 8000).value("hay", false));
-    ASSERT_TRUE(p.activar());
     ASSERT_TRUE(tabularHasta(p, e, "tarjeta-de-tarea")) << p.foco().dump();
     const std::string fila = filaDelFoco(p.foco());
     ASSERT_EQ(fila.rfind("task-swipe-", 0), 0u) << p.foco().dump();
@@ -205,12 +214,10 @@ TEST_F(TablerosEnLaVitrina, CompletarYCerrarEnElTableroAngostoDejaElTecladoEnLaQ
 // window's edges: Tab walks the cards of the page in view, top to bottom across its sections,
 // and never leaves the keyboard on a card out of sight.
 TEST_F(TablerosEnLaVitrina, TabEnElTableroAngostoRecorreLaPaginaALaVistaDeArribaAAbajo) {
-    Persona* yo = conElTablero(QSize(420, 820));
+    Persona* yo = conElTableroAngosto();
     if (!yo) return;
     ProgramaReal& p = *yo->programa;
     EscritorioReal& e = *yo->escritorio;
-    ASSERT_TRUE(p.esperarWidget(QStringLiteral("fab_group_board_new_task"), 8000).value("hay", false));
-    ASSERT_TRUE(p.activar());
     const QRect ventana = caja(p.ventana());
     ASSERT_FALSE(ventana.isEmpty()) << p.ventana().dump();
     // The rows of the page in view, top to bottom (a row and its swipe frame share the key).
