@@ -103,6 +103,59 @@ TEST(RepartoTrasOtroTrabajo, TheThreadsWorkSinceTheLoopRanTimersCountsAgainstThe
     }
 }
 
+// Frames cut short for the budget have asked the loop for work it runs before it comes back
+// to the frames' timers (the views' updates, a paint): that work shares the next frames' turn,
+// so it counts against them too. Once a burst is drained, the next one starts afresh.
+TEST(RepartoTrasOtroTrabajo, WhatTheCutFramesAskedOfTheLoopCountsAgainstTheNextFrames) {
+    struct Caso {
+        int64_t despuesMs;     // what the first frame of a turn asks of the loop after it
+        size_t enElSegundo;    // frames of 1 ms handled in the second turn
+    };
+    // Budget 20 ms, turn 35 ms.
+    for (const Caso c : {Caso{0, 20}, Caso{15, 20}, Caso{25, 10}, Caso{40, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.despuesMs << " ms asked of the loop");
+        ManualClock clock;
+        int64_t trabajoMs = 0;
+        std::vector<QString> vistos;
+        // How many frames had been handled each time the asked-for work ran.
+        std::vector<size_t> cortes;
+        bool pedido = false;
+        std::vector<Timer> pedidos;
+        // The last turn of the first burst (frames 90 to 99 in every case) asks for nothing.
+        int pidenHasta = 90;
+        RepartoPorTurnos reparto(
+            clock,
+            [&](const QString& f) {
+                vistos.push_back(f);
+                trabajoMs += 1;
+                if (pedido || f.toInt() >= pidenHasta) return;
+                pedido = true;
+                pedidos.push_back(clock.singleShot(0, [&] {
+                    trabajoMs += c.despuesMs;
+                    cortes.push_back(vistos.size());
+                    pedido = false;
+                }));
+            },
+            20, [&] { return clock.now() + trabajoMs; }, 35, [&] { return trabajoMs; });
+        for (int i = 0; i < 100; ++i) reparto.recibir(QString::number(i));
+        EXPECT_EQ(vistos.size(), 20u);
+        clock.advance(0);
+        ASSERT_EQ(vistos.size(), 100u);
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(vistos[static_cast<size_t>(i)], QString::number(i));
+        ASSERT_GE(cortes.size(), 2u);
+        EXPECT_EQ(cortes[0], 20u);
+        EXPECT_EQ(cortes[1] - cortes[0], c.enElSegundo);
+
+        // A later burst gets the whole budget again.
+        clock.advance(1000);
+        pidenHasta = 0;
+        for (int i = 100; i < 150; ++i) reparto.recibir(QString::number(i));
+        EXPECT_EQ(vistos.size(), 120u);
+        clock.advance(0);
+        EXPECT_EQ(vistos.size(), 150u);
+    }
+}
+
 TEST_F(RepartoPorTurnosTest, AFrameCausedByAHandlerWaitsBehindTheCurrentOne) {
     crear(0);
     alManejar = [this](const QString& f) {

@@ -54,16 +54,21 @@ void RepartoPorTurnos::anotarPaso() { trabajadoAlPasar_ = trabajado_(); }
 
 void RepartoPorTurnos::vaciar() {
     vaciando_ = true;
-    // What the frames may spend: the budget, less what the turn held before them beyond the
-    // rest of `turnoMs`, but never under a quarter of the budget.
-    const int64_t limiteMs = std::clamp(turnoMs_ - previoMs_, presupuestoMs_ / 4, presupuestoMs_);
+    // What the frames may spend: the budget, less what the turn holds beside them beyond the
+    // rest of `turnoMs` (the work before them, and what the last frames cut short asked of
+    // the loop after them), but never under a quarter of the budget.
+    const int64_t limiteMs = std::clamp(turnoMs_ - previoMs_ - despuesMs_, presupuestoMs_ / 4, presupuestoMs_);
     while (!cola_.empty()) {
         if (medir_() - inicioDelTurno_ >= limiteMs) {
             // Two steps: the loop turn after this one runs what these frames asked for
             // (the views' updates and paint, the store's writes), and only the turn after
             // that takes more frames, so that one turn does not hold both.
+            trabajadoAlCortar_ = trabajado_();
             siguienteTurno_ = clock_.singleShot(0, [this] {
                 anotarPaso();
+                // What the loop ran between the cut and this timer: the views' updates and
+                // the paint these frames asked for. The next frames will ask for as much.
+                despuesMs_ = std::max<int64_t>(0, trabajadoAlPasar_ - trabajadoAlCortar_);
                 siguienteTurno_ = clock_.singleShot(0, [this] {
                     empezarTurno();
                     vaciar();
@@ -77,6 +82,8 @@ void RepartoPorTurnos::vaciar() {
         manejar_(frame);
         if (vivo.expired()) return;
     }
+    // The burst is over: the next one is not held to what this one's aftermath cost.
+    if (cola_.empty()) despuesMs_ = 0;
     vaciando_ = false;
 }
 

@@ -21,7 +21,11 @@ namespace tolvan {
 // frames the socket brought meanwhile: to a timer, or to input, they are one turn. So the
 // work the window thread did since the loop last ran this object's timers counts against
 // the frames' budget, up to `turnoMs` for both; the frames still get a quarter of the
-// budget, or a costly paint would keep them from draining.
+// budget, or a costly paint would keep them from draining. The loop also runs what handled
+// frames ask for (the views' updates and paint) right after them, with no timer between: so
+// what the last frames cut short for the budget asked for, from the cut until the loop came
+// back to this object's timers, counts against the next frames as well, whose own updates
+// and paint will share their turn.
 class RepartoPorTurnos {
 public:
     static constexpr int64_t kPresupuestoMs = 20;
@@ -60,6 +64,10 @@ private:
     // in the current turn before its first frame.
     int64_t trabajadoAlPasar_ = 0;
     int64_t previoMs_ = 0;
+    // The thread's work when frames were last cut short for the budget, and what the loop ran
+    // after them until it came back to this object's timers.
+    int64_t trabajadoAlCortar_ = 0;
+    int64_t despuesMs_ = 0;
     bool enTurno_ = false;
     bool vaciando_ = false;
     Timer finDelTurno_;
