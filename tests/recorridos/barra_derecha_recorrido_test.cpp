@@ -26,12 +26,10 @@ QPoint centroDeLaCaja(const Json& caja) {
 }
 
 TEST_F(Recorridos, LaBarraDerechaDeLaListaALaTareaYDeVuelta) {
-    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation));
-    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
-    if (HasFatalFailure()) return;
-    ProgramaReal& p = *yo.programa;
-    EscritorioReal& e = *yo.escritorio;
-    ASSERT_TRUE(hastaQue([&] { return !p.lista().value("filas", Json::array()).empty(); }, 10000));
+    Persona* yo = abrirConLaLista(QString::fromLatin1(DevServer::kDemoInvitation));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
     Json tarjeta;
     std::string titulo;
     {

@@ -29,21 +29,19 @@ bool abrirElDirecto(ProgramaReal& p) {
 }
 
 TEST_F(Recorridos, DosPersonasSeVenAlMomento) {
-    Persona& a = abrir(QString::fromLatin1(DevServer::kDemoInvitation));
-    ASSERT_TRUE(a.programa != nullptr) << "no desktop, no program";
-    if (HasFatalFailure()) return;
+    Persona* conA = abrirConLaLista(QString::fromLatin1(DevServer::kDemoInvitation));
+    if (!conA) return;
+    Persona& a = *conA;
     ProgramaReal& pa = *a.programa;
     EscritorioReal& ea = *a.escritorio;
-    ASSERT_TRUE(hastaQue([&] { return !pa.lista().value("filas", Json::array()).empty(); }, 10000));
     ASSERT_TRUE(abrirElDirecto(pa)) << pa.foco().dump();
     const QString solo = subtitulo(pa);
 
-    Persona& b = abrir(QString::fromLatin1(DevServer::kPeerInvitation));
-    ASSERT_TRUE(b.programa != nullptr) << "no desktop, no program";
-    if (HasFatalFailure()) return;
+    Persona* conB = abrirConLaLista(QString::fromLatin1(DevServer::kPeerInvitation));
+    if (!conB) return;
+    Persona& b = *conB;
     ProgramaReal& pb = *b.programa;
     EscritorioReal& eb = *b.escritorio;
-    ASSERT_TRUE(hastaQue([&] { return !pb.lista().value("filas", Json::array()).empty(); }, 10000));
     {
         Paso paso("presencia");
         EXPECT_TRUE(loVe("que el otro entró", [&] { return subtitulo(pa) != solo; })) << solo.toStdString();

@@ -19,12 +19,10 @@ const char* const kChatDeLaRafaga = "3";  // Usuario Demo and Contacto H.
 const char* const kQuienLaManda = "u-contacto-h";
 
 TEST_F(Recorridos, EscribirMientrasLlegaUnaRafaga) {
-    Persona& yo = abrir(QString::fromLatin1(DevServer::kDemoInvitation));
-    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
-    if (HasFatalFailure()) return;
-    ProgramaReal& p = *yo.programa;
-    EscritorioReal& e = *yo.escritorio;
-    ASSERT_TRUE(hastaQue([&] { return !p.lista().value("filas", Json::array()).empty(); }, 10000));
+    Persona* yo = abrirConLaLista(QString::fromLatin1(DevServer::kDemoInvitation));
+    if (!yo) return;
+    ProgramaReal& p = *yo->programa;
+    EscritorioReal& e = *yo->escritorio;
     ASSERT_TRUE(p.clicEnChat(QString::fromLatin1(kChatDeLaRafaga)));
     ASSERT_TRUE(hastaQue([&] { return valorDe(p.feed(), "chat") == kChatDeLaRafaga; }));
     ASSERT_TRUE(hastaQue([&] { return valorDe(p.foco(), "clave") == "compositor.texto"; })) << p.foco().dump();

@@ -75,6 +75,17 @@ Recorrido::Persona& Recorrido::abrir(const QString& invitacion, QSize ventana, c
     return *personas.back();
 }
 
+Recorrido::Persona* Recorrido::abrirConLaLista(const QString& invitacion, QSize ventana) {
+    Persona& p = abrir(invitacion, ventana);
+    // abrir has said why the program is not there.
+    if (!p.programa || !p.programa->corriendo()) return nullptr;
+    if (!hastaQue([&] { return !p.programa->lista().value("filas", Json::array()).empty(); }, 10000)) {
+        ADD_FAILURE() << "la lista de chats no llegó:\n" << p.programa->registro().toStdString();
+        return nullptr;
+    }
+    return &p;
+}
+
 bool Recorrido::reiniciar(Persona& p, QSize ventana) {
     ProgramaReal::Opciones o;
     o.api = servidor.baseUrl();

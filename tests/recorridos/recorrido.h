@@ -57,6 +57,10 @@ protected:
     // A person on a desktop of their own, with the program started: signed in with a fresh
     // device token of the invitation, or signed out when `invitacion` is empty.
     Persona& abrir(const QString& invitacion, QSize ventana = QSize(1366, 820), const QString& tema = {});
+    // The same, signed in with `invitacion`, once the program's chat list shows; null (with
+    // the failure reported) when its desktop or program did not start or the list did not
+    // come within 10 s.
+    Persona* abrirConLaLista(const QString& invitacion, QSize ventana = QSize(1366, 820));
     // Starts that person's program again on the same data folder (a new start of the same
     // installation); `token` keeps the same sign-in.
     bool reiniciar(Persona& p, QSize ventana = QSize(1366, 820));
