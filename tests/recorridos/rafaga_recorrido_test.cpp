@@ -13,8 +13,6 @@ namespace {
 
 using Recorridos = Recorrido;
 
-std::string valorDe(const Json& j, const char* clave) { return j.value(clave, std::string()); }
-
 const char* const kChatDeLaRafaga = "3";  // Usuario Demo and Contacto H.
 const char* const kQuienLaManda = "u-contacto-h";
 
@@ -24,8 +22,8 @@ TEST_F(Recorridos, EscribirMientrasLlegaUnaRafaga) {
     ProgramaReal& p = *yo->programa;
     EscritorioReal& e = *yo->escritorio;
     ASSERT_TRUE(p.clicEnChat(QString::fromLatin1(kChatDeLaRafaga)));
-    ASSERT_TRUE(hastaQue([&] { return valorDe(p.feed(), "chat") == kChatDeLaRafaga; }));
-    ASSERT_TRUE(hastaQue([&] { return valorDe(p.foco(), "clave") == "compositor.texto"; })) << p.foco().dump();
+    ASSERT_TRUE(hastaQue([&] { return leer(p.feed(), "chat") == kChatDeLaRafaga; }));
+    ASSERT_TRUE(hastaQue([&] { return leer(p.foco(), "clave") == "compositor.texto"; })) << p.foco().dump();
 
     const QString frase = QStringLiteral("Escribo mientras llegan miles de mensajes, sin perder ni una letra");
     {
@@ -38,16 +36,18 @@ TEST_F(Recorridos, EscribirMientrasLlegaUnaRafaga) {
         ASSERT_TRUE(hastaQue([&] { return servidor.floodState().value("sent", int64_t(0)) >= 500; }));
         e.teclear(frase);
         EXPECT_TRUE(servidor.floodState().value("running", false)) << "the typing ended after the flood";
-        ASSERT_TRUE(hastaQue([&] {
-            return valorDe(p.widget(QStringLiteral("compositor.texto")), "texto") == frase.toStdString();
-        }, 20000)) << p.widget(QStringLiteral("compositor.texto")).dump();
-        EXPECT_EQ(valorDe(p.foco(), "clave"), "compositor.texto") << p.foco().dump();
+        ASSERT_TRUE(hastaQue(
+            [&] { return leer(p.widget(QStringLiteral("compositor.texto")), "texto") == frase.toStdString(); }, 20000))
+            << p.widget(QStringLiteral("compositor.texto")).dump();
+        EXPECT_EQ(leer(p.foco(), "clave"), "compositor.texto") << p.foco().dump();
         e.tecla(QStringLiteral("Return"));
-        EXPECT_TRUE(frameRecibido(Json{{"type", "message.send"}, {"chatId", kChatDeLaRafaga}, {"payload", {{"text", frase.toStdString()}}}},
+        EXPECT_TRUE(frameRecibido(Json{{"type", "message.send"},
+                                       {"chatId", kChatDeLaRafaga},
+                                       {"payload", {{"text", frase.toStdString()}}}},
                                   20000)
                         .is_object());
-        EXPECT_TRUE(hastaQue([&] { return valorDe(p.widget(QStringLiteral("compositor.texto")), "texto").empty(); }));
-        EXPECT_EQ(valorDe(p.foco(), "clave"), "compositor.texto") << p.foco().dump();
+        EXPECT_TRUE(hastaQue([&] { return leer(p.widget(QStringLiteral("compositor.texto")), "texto").empty(); }));
+        EXPECT_EQ(leer(p.foco(), "clave"), "compositor.texto") << p.foco().dump();
     }
     {
         Paso paso("la rafaga entera en el feed");
@@ -57,7 +57,7 @@ TEST_F(Recorridos, EscribirMientrasLlegaUnaRafaga) {
         const QString ultimo = QStringLiteral("Mensaje %1 de la ráfaga").arg(enviados);
         EXPECT_TRUE(hastaQue([&] { return !p.idEnElFeed(ultimo).isEmpty(); }, 60000))
             << ultimo.toStdString() << " " << p.feed().dump();
-        EXPECT_EQ(valorDe(p.foco(), "clave"), "compositor.texto") << p.foco().dump();
+        EXPECT_EQ(leer(p.foco(), "clave"), "compositor.texto") << p.foco().dump();
     }
 }
 

@@ -108,8 +108,8 @@ TEST(RepartoTrasOtroTrabajo, TheThreadsWorkSinceTheLoopRanTimersCountsAgainstThe
 // so it counts against them too. Once a burst is drained, the next one starts afresh.
 TEST(RepartoTrasOtroTrabajo, WhatTheCutFramesAskedOfTheLoopCountsAgainstTheNextFrames) {
     struct Caso {
-        int64_t despuesMs;     // what the first frame of a turn asks of the loop after it
-        size_t enElSegundo;    // frames of 1 ms handled in the second turn
+        int64_t despuesMs;   // what the first frame of a turn asks of the loop after it
+        size_t enElSegundo;  // frames of 1 ms handled in the second turn
     };
     // Budget 20 ms, turn 35 ms.
     for (const Caso c : {Caso{0, 20}, Caso{15, 20}, Caso{25, 10}, Caso{40, 5}}) {
