@@ -254,7 +254,9 @@ TEST_F(Recorridos, DeLaInvitacionAlChatConElTeclado) {
                 ASSERT_TRUE(p.clicEn(QString::fromLatin1(clave))) << clave;
                 const std::string esperado = std::string(clave).substr(5);
                 ASSERT_TRUE(hastaQue([&] { return texto(p.pantalla(), "tema") == esperado; })) << clave;
-                if (fondo) ASSERT_TRUE(hastaQue([&] { return texto(p.pantalla(), "fondo") == fondo; })) << clave;
+                if (fondo) {
+                    ASSERT_TRUE(hastaQue([&] { return texto(p.pantalla(), "fondo") == fondo; })) << clave;
+                }
                 ASSERT_TRUE(p.corriendo()) << "the program ended on " << clave;
             }
         }
