@@ -77,8 +77,12 @@ Recorrido::Persona& Recorrido::abrir(const QString& invitacion, QSize ventana, c
 
 Recorrido::Persona* Recorrido::abrirConLaLista(const QString& invitacion, QSize ventana) {
     Persona& p = abrir(invitacion, ventana);
-    // abrir has said why the program is not there.
-    if (!p.programa || !p.programa->corriendo()) return nullptr;
+    // abrir has said why the program is not there, or did not show its window.
+    if (!p.programa) return nullptr;
+    if (!p.programa->corriendo()) {
+        if (!HasFailure()) ADD_FAILURE() << "el programa terminó al empezar:\n" << p.programa->registro().toStdString();
+        return nullptr;
+    }
     if (!hastaQue([&] { return !p.programa->lista().value("filas", Json::array()).empty(); }, 10000)) {
         ADD_FAILURE() << "la lista de chats no llegó:\n" << p.programa->registro().toStdString();
         return nullptr;
